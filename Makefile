@@ -1,0 +1,78 @@
+# Korvo: the two everyday commands are `make run` and `make test`.
+# Both install any missing distribution package first, then configure and build.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+JOBS       ?= $(shell nproc)
+GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+# Everything the build and the tests need, from the distribution.
+PACKAGES := cmake ninja-build g++ pkg-config clang libclang-rt-14-dev ccache \
+    juce-modules-source libboost-serialization-dev libasound2-dev libjack-jackd2-dev \
+    jackd2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth lilv-utils \
+    libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev \
+    libxinerama-dev libxcursor-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: setup configure build test test-main test-asan test-tsan run plugin bench clean
+
+setup:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: setup
+	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The plain build runs every test; the ASan + UBSan build runs the tests that need no
+# window or audio server; the ThreadSanitizer build runs the threading tests.
+test-main: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVO_SANITIZE=address -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
+	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS="unit;tsan"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -L "unit|tsan"
+
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVO_SANITIZE=thread -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
+	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS=tsan
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=ignore
+
+test: test-main test-asan test-tsan
+	@echo "All test configurations passed."
+
+run: build
+	@if [ -x $(BUILD)/app/Korvo ]; then \
+	  exec $(BUILD)/app/Korvo; \
+	else \
+	  echo "Korvo: the application is not built yet in this version."; exit 1; \
+	fi
+
+plugin: build
+	@echo "Korvo-PLG bundles:"; \
+	find $(BUILD) -maxdepth 6 \( -name 'Korvo-PLG.vst3' -o -name 'Korvo-PLG.lv2' -o -name 'Korvo-PLG' -type f \) -print 2>/dev/null; \
+	echo "Install: copy the .vst3 folder to ~/.vst3 and the .lv2 folder to ~/.lv2"
+
+bench: build
+	@for b in $(BUILD)/bench/korvo-bench-*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

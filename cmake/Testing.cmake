@@ -1,0 +1,30 @@
+# korvo_add_test(<name> SOURCES ... LIBS ... LABELS ...)
+# One GoogleTest executable; every test case in it becomes a CTest test with the labels.
+# KORVO_ONLY_LABELS (a list) restricts a configuration to the tests carrying one of them,
+# so the sanitizer builds compile only what they run.
+set(KORVO_ONLY_LABELS "" CACHE STRING "Build only tests carrying one of these labels")
+
+function(korvo_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    if(KORVO_ONLY_LABELS)
+        set(wanted FALSE)
+        foreach(label IN LISTS T_LABELS)
+            if(label IN_LIST KORVO_ONLY_LABELS)
+                set(wanted TRUE)
+            endif()
+        endforeach()
+        if(NOT wanted)
+            return()
+        endif()
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    korvo_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
