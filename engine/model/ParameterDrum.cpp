@@ -1,0 +1,8 @@
+#include "engine/model/ParameterDrum.h"
+
+#include "engine/model/KitGlobals.h"
+
+ParameterDrum::ParameterDrum()
+    : type(L"ALL"), VoiceParam(&gVoiceParam), NoiseGeneratorParam(gNoiseParam)
+{
+}
