@@ -28,9 +28,8 @@ find_package(ZLIB REQUIRED)
 target_link_libraries(korvo_juce
     PRIVATE ${KORVO_JUCE_MODULES}
     PUBLIC juce::juce_recommended_config_flags ZLIB::ZLIB)
-if(KORVO_BUILD_GUI)
-    target_link_libraries(korvo_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
+# juce_graphics (in every configuration) decodes images with them.
+target_link_libraries(korvo_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(korvo_juce PUBLIC ${KORVO_JUCE_DEFINITIONS}
     JUCE_JACK_CLIENT_NAME="Korvo" JUCE_STANDALONE_APPLICATION=1)
 # Consumers see the modules' include paths and definitions, but not their sources.
