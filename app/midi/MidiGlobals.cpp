@@ -1,0 +1,4 @@
+#include "app/midi/MidiGlobals.h"
+
+int gMidiInCh = 9;
+bool gMidiOmni = true;
