@@ -1,0 +1,58 @@
+#include "engine/synth/MetallicOsc.h"
+
+#include "engine/model/KitGlobals.h"
+#include "engine/model/PartialParam.h"
+
+#include <cstdlib>
+
+using korvo::dsp::MetallicSquares;
+
+MetallicOsc::MetallicOsc() : m_squares(double(gSamplerate)) {}
+
+void MetallicOsc::SetParam(MetallicParam* p)
+{
+    m_param = p;
+    count = p ? p->m_num : 0;
+    Init();
+}
+
+void MetallicOsc::InitKorvoSet()
+{
+    m_squares.Clear();
+    m_squares.Reserve(MetallicSquares::kKorvoSetCount);
+    for (int k = 0; k < MetallicSquares::kKorvoSetCount; ++k) {
+        m_squares.Add(MetallicSquares::kKorvoSet[k], 0.0);
+    }
+    count = m_squares.Count();
+}
+
+void MetallicOsc::Init()
+{
+    m_squares.SetSamplerate(double(gSamplerate));
+    m_squares.Clear();
+    count = 0;
+    if (!m_param) {
+        return;
+    }
+    if (m_param->m_bKorvoSet) {
+        InitKorvoSet();
+    } else {
+        const int n = MetallicSquares::BoundedCount(m_param->m_num);
+        const double low = m_param->m_freqencyL;
+        const double high = m_param->m_freqencyH;
+        m_squares.Reserve(n);
+        if (n == 1) {
+            m_squares.Add(low, 0.0);
+        }
+        for (int k = 0; n >= 2 && k < n; ++k) {
+            const double phase = std::rand() / 4294967295.0;
+            m_squares.Add(MetallicSquares::LogSpacedFrequency(low, high, k, n), phase);
+        }
+    }
+    count = m_squares.Count();
+}
+
+double MetallicOsc::GenerateSample()
+{
+    return m_squares.Step(m_param ? m_param->m_duty : 0.5);
+}

@@ -1,0 +1,27 @@
+// The metallic source of a partial: n squares log-spaced between two frequencies, or the
+// fixed six-frequency set, summed, scaled by 0.1 and DC-blocked at 100 Hz.
+#pragma once
+
+#include "engine/dsp/MetallicSquares.h"
+#include "engine/synth/SndObj.h"
+
+class MetallicParam;
+
+class MetallicOsc : public SndObj
+{
+public:
+    MetallicOsc();
+
+    // Binds p and builds the oscillators (Init).
+    void SetParam(MetallicParam* p);
+    // Builds the oscillators. Phases of a log-spaced set are drawn from rand(); counts above
+    // MetallicSquares::kMaxCount render as that many, 0 or less as silence.
+    void Init();
+    void InitKorvoSet();
+    double GenerateSample();
+
+    int count = 0; // oscillators in use (6 for the fixed set)
+    static constexpr const double* m_korvoSet = korvo::dsp::MetallicSquares::kKorvoSet;
+    MetallicParam* m_param = nullptr;
+    korvo::dsp::MetallicSquares m_squares;
+};

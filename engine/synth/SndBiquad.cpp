@@ -1,0 +1,3 @@
+#include "engine/synth/SndBiquad.h"
+
+SndBiquad m_filter;

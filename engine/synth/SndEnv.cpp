@@ -1,0 +1,211 @@
+#include "engine/synth/SndEnv.h"
+
+#include "engine/model/ControlPointList.h"
+#include "engine/model/KitGlobals.h"
+
+#include <climits>
+
+namespace {
+// Saturating conversion: out-of-range abscissas from files must not overflow an int.
+double clampToInt(double x)
+{
+    if (!(x > double(INT_MIN))) {
+        return double(INT_MIN);
+    }
+    return x < double(INT_MAX) ? x : double(INT_MAX);
+}
+} // namespace
+
+int SndEnv::Count() const
+{
+    return m_list ? m_list->Count() : 0;
+}
+
+double SndEnv::Value(int i) const
+{
+    return (i >= 0 && i < Count()) ? m_list->list[i]->valueY() : 1.0;
+}
+
+int SndEnv::Sample(int i) const
+{
+    return (i >= 0 && i < Count()) ? m_list->list[i]->Sample() : 0;
+}
+
+int SndEnv::RelSample(int i) const
+{
+    return (i >= 0 && i < Count()) ? m_list->list[i]->RelSample() : 0;
+}
+
+bool SndEnv::IsSustainPoint(int i) const
+{
+    return i >= 0 && i < Count() && m_list->list[i]->Sustain != 0;
+}
+
+void SndEnv::MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
+                      double y2) const
+{
+    l.emplace(GraphLineEquation::AxisType(xAxis), GraphLineEquation::AxisType(yAxis), x1, y1, x2,
+              y2);
+}
+
+void SndEnv::SetParam(ControlPointList* list)
+{
+    m_list = list;
+    Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
+}
+
+void SndEnv::Start(int x, int y)
+{
+    xAxis = x;
+    yAxis = y;
+    stage = kRunning;
+    nextService = gServiceInterval;
+    serviceValue = 0.0;
+    firstValue = Value(0);
+    isOff = false;
+    sampleCount = 0;
+    segment = 0;
+    curPoint = 0;
+    nextPoint = -1;
+    finished = false;
+    releaseRatio = 1.0;
+    if (Count() <= 1) {
+        serviceValue = firstValue;
+        return;
+    }
+    nextPoint = 1;
+    if (Sample(0) == Sample(1)) {
+        // A segment of zero length makes no line: go straight on to the next one.
+        Advance(true);
+        return;
+    }
+    MakeLine(line, Sample(0), Value(0), Sample(1), Value(1));
+    serviceValue = line->Func(nextService);
+}
+
+void SndEnv::Advance(bool atStart)
+{
+    for (;;) {
+        segment += 1;
+        curPoint = segment;
+        nextPoint = -1;
+        const double v = Value(curPoint);
+        if (IsSustainPoint(curPoint)) {
+            sustainEnd = sampleCount + gSusBPInterval;
+            MakeLine(sustainLine, sampleCount, v, sustainEnd, v * gSustainRate);
+            stage = kSustaining;
+            if (atStart) {
+                serviceValue = v;
+            }
+            return;
+        }
+        if (segment + 1 >= Count()) {
+            serviceValue = v;
+            finished = true;
+            return;
+        }
+        nextPoint = segment + 1;
+        if (Sample(curPoint) == Sample(nextPoint)) {
+            continue;
+        }
+        MakeLine(line, Sample(curPoint), v, Sample(nextPoint), Value(nextPoint));
+        serviceValue = line->Func(nextService);
+        return;
+    }
+}
+
+void SndEnv::AdvanceRelease()
+{
+    if (curPoint >= 0) {
+        segment += 1;
+        curPoint = segment;
+    } else {
+        // First service after the request: the release starts from the sustain point.
+        curPoint = segment;
+        releaseStart = sampleCount;
+    }
+    for (;;) {
+        if (segment + 1 >= Count()) {
+            serviceValue = Value(curPoint);
+            finished = true;
+            return;
+        }
+        nextPoint = segment + 1;
+        const double x1 = clampToInt(double(RelSample(curPoint)) + releaseStart);
+        const double x2 = clampToInt(double(RelSample(nextPoint)) + releaseStart);
+        if (int(x1) == int(x2)) {
+            segment += 1;
+            curPoint = segment;
+            continue;
+        }
+        MakeLine(line, x1, Value(curPoint) * releaseRatio, x2, Value(nextPoint) * releaseRatio);
+        serviceValue = line->Func(nextService);
+        return;
+    }
+}
+
+bool SndEnv::IncCurSample()
+{
+    sampleCount += 1;
+    if (sampleCount != nextService) {
+        return false;
+    }
+    if (finished) {
+        isOff = true;
+        stage = kDone;
+    }
+    nextService += gServiceInterval;
+
+    if (segment + 1 >= Count()) {
+        serviceValue = Value(curPoint >= 0 ? curPoint : segment);
+        return true;
+    }
+
+    switch (stage) {
+    case kRunning:
+        if (line && line->IsValid(sampleCount)) {
+            serviceValue = line->Func(nextService);
+        } else {
+            Advance(false);
+        }
+        break;
+    case kSustaining:
+        if (sustainLine) {
+            serviceValue = sustainLine->Func(sampleCount);
+        }
+        break;
+    case kReleaseRequested: {
+        stage = kReleasing;
+        curPoint = -1;
+        nextPoint = -1;
+        // A sustain value at or near 0 would make the ratio undefined.
+        double sustainValue = Value(segment);
+        if (!(sustainValue >= gNearZero)) {
+            sustainValue = gNearZero;
+        }
+        releaseRatio = currentLevel / sustainValue;
+        break;
+    }
+    case kReleasing:
+        if (curPoint >= 0 && line && line->IsValid(sampleCount)) {
+            serviceValue = line->Func(sampleCount);
+        } else {
+            AdvanceRelease();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void SndEnv::StartRelease()
+{
+    const int s = m_list ? m_list->SustainBPIndex() : -1;
+    if (s < 0) {
+        return;
+    }
+    segment = s;
+    releaseStart = sampleCount;
+    stage = kReleaseRequested;
+}

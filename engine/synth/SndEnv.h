@@ -1,0 +1,74 @@
+// Breakpoint envelope walked at control rate: a new target every 16 samples, exponential
+// segments, an optional sustain point with a slow decay, and release segments timed from the
+// moment of release.
+#pragma once
+
+#include "engine/dsp/GraphLineEquation.h"
+#include "engine/synth/SndObj.h"
+
+#include <optional>
+
+class ControlPointList;
+
+class SndEnv : public SndObj
+{
+public:
+    enum Stage : int
+    {
+        kRunning = 0,
+        kSustaining = 1,
+        kReleaseRequested = 2,
+        kReleasing = 3,
+        kDone = 5,
+    };
+
+    // Binds the list (not owned) and starts on it. A missing or empty list acts as a single
+    // point of value 1.0.
+    void SetParam(ControlPointList* list);
+    void Start(int xAxis, int yAxis);
+    // One sample on; true when a new service value was computed at this sample.
+    bool IncCurSample();
+    double GetServiceValue() const { return serviceValue; }
+    void SetCurrentLevel(double v) { currentLevel = v; }
+    bool IsSustain() const { return stage == kSustaining; }
+    bool IsOFF() const { return isOff; }
+    void StartRelease();
+
+    double FirstValue() const { return firstValue; }
+    // The bound list has no point.
+    bool IsEmpty() const { return Count() == 0; }
+
+    int stage = kRunning;
+    int xAxis = GraphLineEquation::XLin;
+    int yAxis = GraphLineEquation::YLog;
+    int sampleCount = 0;
+    double currentLevel = 0.0;
+    int segment = 0;
+    int curPoint = -1;  // index of the current breakpoint, -1 when cleared
+    int nextPoint = -1; // index of the next breakpoint, -1 when none
+    ControlPointList* m_list = nullptr;
+    // Held by value: a segment change never allocates on the audio thread.
+    std::optional<GraphLineEquation> line;
+    bool isOff = true;
+    int nextService = 0;
+    double serviceValue = 0.0;
+    double firstValue = 0.0;
+    int releaseStart = 0;
+    int sustainEnd = 0;
+    bool finished = false;
+    std::optional<GraphLineEquation> sustainLine;
+    double releaseRatio = 1.0;
+
+private:
+    int Count() const;
+    double Value(int i) const;
+    int Sample(int i) const;
+    int RelSample(int i) const;
+    bool IsSustainPoint(int i) const;
+    void MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
+                  double y2) const;
+    // Running: moves to the next breakpoint and sets up what follows it.
+    void Advance(bool atStart);
+    // Releasing: the service when the present release line has run out or none exists yet.
+    void AdvanceRelease();
+};

@@ -1,0 +1,81 @@
+// The sound source of a partial: the waveform chosen by the partial (silence, four table
+// oscillators, the metallic cluster, two shared noise streams), with its pitch envelope.
+#pragma once
+
+#include "engine/model/ParameterTypes.h"
+#include "engine/synth/MetallicOsc.h"
+#include "engine/synth/SndEnv.h"
+#include "engine/synth/WaveTableOsc.h"
+
+class PartialParam;
+
+class SndOsc : public SndObj
+{
+public:
+    static constexpr double kMinFreq = 20.0;
+    static constexpr double kMaxFreq = 20000.0;
+
+    SndOsc();
+
+    // Binds the record, the metallic oscillator (which builds its cluster now) and the pitch
+    // envelope.
+    void SetParam(PartialParam* p);
+    // Selects the generate, start and service operations; values outside 0..7 act as NOP.
+    void SetType(int type);
+    void Start(bool unused = false);
+    // Writes gBuffferSamples samples; a muted oscillator writes zeros and does not advance
+    // its phase, while its pitch envelope runs on.
+    void Generate(double* buf, bool mute) { Generate(buf, gBuffferSamples, mute); }
+    void Generate(double* buf, int n, bool mute);
+    void StartRelease() { m_pitchEnv.StartRelease(); }
+    bool IsSustain() const { return m_pitchEnv.IsSustain(); }
+    int GetType() const { return waveType; }
+
+    // 20..20000 Hz.
+    static double ClampFreq(double f);
+
+    PartialParam* m_param = nullptr;
+    double pitch = 0.0;
+    double step = 0.0;
+    SndEnv m_pitchEnv;
+    WaveTableOsc m_sin{WaveTableOsc::Sine};
+    WaveTableOsc m_saw{WaveTableOsc::Saw};
+    WaveTableOsc m_tri{WaveTableOsc::Triangle};
+    WaveTableOsc m_square{WaveTableOsc::Square};
+    MetallicOsc m_metallic;
+    double startFreq = 0.0;
+    double detune = 0.0;
+    double baseHz = 0.0;
+    double pulseDuty = 0.5;
+    int waveType = NOP;
+    int noiseIndex = 0;
+
+private:
+    using GenerateOp = double (SndOsc::*)(int i);
+    using StartOp = void (SndOsc::*)(double f0, double cents, double f1);
+    using ServiceOp = void (SndOsc::*)(double f);
+
+    double GenerateNOP(int) { return 0.0; }
+    double GenerateSIN(int) { return m_sin.Generate(0.5); }
+    double GenerateSAW(int) { return m_saw.Generate(0.5); }
+    double GenerateTRIANGLE(int) { return m_tri.Generate(0.5); }
+    double GenerateSQUARE(int);
+    double GenerateMetallic(int) { return m_metallic.GenerateSample(); }
+    double GenerateNOISE(int i);
+
+    void StartNOP(double, double, double) {}
+    void StartSIN(double f0, double c, double f1) { m_sin.Start(f0, c, f1); }
+    void StartSAW(double f0, double c, double f1) { m_saw.Start(f0, c, f1); }
+    void StartTRIANGLE(double f0, double c, double f1) { m_tri.Start(f0, c, f1); }
+    void StartSQUARE(double f0, double c, double f1) { m_square.Start(f0, c, f1); }
+
+    void ServiceNOP(double) {}
+    void ServiceSIN(double f) { m_sin.Service(f); }
+    void ServiceSAW(double f) { m_saw.Service(f); }
+    void ServiceTRIANGLE(double f) { m_tri.Service(f); }
+    void ServiceSQUARE(double f) { m_square.Service(f); }
+
+    GenerateOp m_generate = &SndOsc::GenerateNOP;
+    StartOp m_start = &SndOsc::StartNOP;
+    ServiceOp m_service = &SndOsc::ServiceNOP;
+};

@@ -1,0 +1,83 @@
+#include "engine/synth/SndVCF.h"
+
+#include "engine/dsp/Tables.h"
+#include "engine/model/KitGlobals.h"
+#include "engine/model/PartialParam.h"
+#include "engine/model/VoiceParam.h"
+
+float gVCFCutoffOffset[kVCFSlots][kVCFPartials][kVCFVelocities] = {};
+
+void MakeVCFCutoffTablePartial(int slot, int partial, float, float velocityDepth)
+{
+    if (slot < 0 || slot >= kVCFSlots || partial < 0 || partial >= kVCFPartials) {
+        return;
+    }
+    korvo::dsp::MakeVelocityCutoffRow(gVCFCutoffOffset[slot][partial], velocityDepth);
+}
+
+void MakeVCFCutoffTableInst(int slot)
+{
+    if (slot < 0 || slot >= kVCFSlots || slot >= int(gVoiceParam.size()) || !gVoiceParam[slot]) {
+        return;
+    }
+    VoiceParam* v = gVoiceParam[slot];
+    for (int k = 0; k < kVCFPartials; ++k) {
+        const VCFParam& vcf = v->m_partialParam[k].m_vcfParam;
+        MakeVCFCutoffTablePartial(slot, k, float(vcf.m_offsetFreq), float(vcf.m_velocityDepth));
+    }
+}
+
+void MakeVCFCutoffTableAll()
+{
+    for (int slot = 0; slot < kVCFSlots; ++slot) {
+        MakeVCFCutoffTableInst(slot);
+    }
+}
+
+SndVCF::SndVCF() : m_lpf(double(gSamplerate)) {}
+
+void SndVCF::SetParam(VCFParam* p)
+{
+    m_param = p;
+    m_env.SetParam(p ? &p->m_VCFFcEnv.m_controlPoints : nullptr);
+}
+
+double SndVCF::Cutoff(double v) const
+{
+    const double depth = m_param ? m_param->m_VCFFcEnv.m_envDepth : 0.0;
+    const double base = m_param ? m_param->m_offsetFreq : 0.0;
+    return m_lpf.LimitCutoff(((v - 1.0) * depth + 1.0) * base + velocityOffset);
+}
+
+void SndVCF::Service(double v)
+{
+    m_lpf.Service(Cutoff(v), m_param ? m_param->m_resonance : 0.0);
+}
+
+void SndVCF::Start(int slot, int partial, int velocity)
+{
+    m_lpf.SetSamplerate(double(gSamplerate));
+    m_lpf.Reset();
+    m_env.Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
+    velocityOffset = 0.0;
+    if (slot >= 0 && slot < kVCFSlots && partial >= 0 && partial < kVCFPartials) {
+        const int v =
+            velocity < 0 ? 0 : (velocity >= kVCFVelocities ? kVCFVelocities - 1 : velocity);
+        velocityOffset = gVCFCutoffOffset[slot][partial][v];
+    }
+    m_lpf.Begin(Cutoff(m_env.FirstValue()));
+    Service(m_env.GetServiceValue());
+}
+
+void SndVCF::Generate(double* buf, int n)
+{
+    if (!m_param || m_param->m_bThru) {
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (m_env.IncCurSample()) {
+            Service(m_env.GetServiceValue());
+        }
+        buf[i] = m_lpf.Process(buf[i]);
+    }
+}

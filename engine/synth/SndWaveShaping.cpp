@@ -1,0 +1,120 @@
+#include "engine/synth/SndWaveShaping.h"
+
+#include "engine/dsp/CubicSpline.h"
+#include "engine/model/PartialParam.h"
+
+#include <climits>
+#include <cmath>
+
+int gWaveShapingWidth = 265;
+int gWaveShapingHeight = 265;
+
+namespace {
+// Truncation toward zero that saturates instead of overflowing (curve values from files are
+// unchecked).
+int toPixel(double v)
+{
+    if (!(v > double(INT_MIN))) {
+        return v != v ? 0 : INT_MIN;
+    }
+    return v < double(INT_MAX) ? int(v) : INT_MAX;
+}
+} // namespace
+
+SndWaveShaping::SndWaveShaping()
+    : width(gWaveShapingWidth < 1 ? 1 : gWaveShapingWidth),
+      height(gWaveShapingHeight < 1 ? 1 : gWaveShapingHeight)
+{
+}
+
+int SndWaveShaping::ValueToPixelX(double x) const
+{
+    return toPixel(width * (x + 1.0) * 0.5);
+}
+
+int SndWaveShaping::ValueToPixelY(double y) const
+{
+    return toPixel(height * (1.0 - y) * 0.5);
+}
+
+void SndWaveShaping::Start()
+{
+    Init();
+    CalcSpline();
+}
+
+void SndWaveShaping::Init()
+{
+    tableX.assign(kTableSize, 0.0f);
+    tableY.assign(kTableSize, 0.0f);
+}
+
+void SndWaveShaping::CalcSpline()
+{
+    if (!m_param) {
+        return;
+    }
+    auto& points = m_param->m_controlPoints.list;
+
+    // Project onto the canvas. A point on the same pixel as its predecessor would make a
+    // zero chord in the fit, so it is left out.
+    std::vector<float> px, py;
+    px.reserve(points.size());
+    py.reserve(points.size());
+    for (auto& p : points) {
+        const int x = ValueToPixelX(p->valueXWS());
+        const int y = ValueToPixelY(p->valueY());
+        p->pointX(x);
+        p->pointY(y);
+        if (!px.empty() && px.back() == float(x) && py.back() == float(y)) {
+            continue;
+        }
+        px.push_back(float(x));
+        py.push_back(float(y));
+    }
+    const int n = int(px.size());
+    if (n < 2) {
+        return;
+    }
+
+    std::vector<float> splineX, splineY;
+    CubicSpline::FitParametric(px.data(), py.data(), n, kSplinePoints, splineX, splineY);
+
+    for (int i = 0; i < kSplinePoints; ++i) {
+        tableX[i] = splineX[i] / float(width) * 2.0f - 1.0f;
+        tableY[i] = 1.0f - splineY[i] / float(height) * 2.0f;
+    }
+    tableX[kSplinePoints] = 1.0f;
+    tableY[kSplinePoints] = tableY[kSplinePoints - 1];
+
+    for (int j = 0; j < kSplinePoints; ++j) {
+        const double xj = -1.0 + 0.02 * j;
+        int k = 0;
+        while (k < kSplinePoints && !(xj < tableX[k])) {
+            ++k;
+        }
+        double g;
+        if (k == 0) {
+            g = tableY[0];
+        } else {
+            const double p = tableX[k - 1];
+            const double q = tableX[k];
+            const double d = p == q ? double(k - 1) : (k - 1) + (xj - p) / (q - p);
+            const int i0 = int(d);
+            const int i1 = i0 + 1 < kTableSize ? i0 + 1 : i0;
+            g = tableY[i0] + (d - i0) * (tableY[i1] - tableY[i0]);
+        }
+        if (g != g) {
+            g = 0.0;
+        } else if (g > 1.0) {
+            g = 1.0;
+        } else if (g < -1.0) {
+            g = -1.0;
+        }
+        if (1.0 - g < 1e-05) {
+            g = 1.0;
+        }
+        convert[j] = g;
+    }
+    convert[kSplinePoints] = 1.0;
+}

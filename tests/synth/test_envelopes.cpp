@@ -1,0 +1,301 @@
+// Envelope timing (segment ends, off, sustain decay, release) and the amplitude stage with
+// its 40 ms truncation fade.
+#include "SynthFixtures.h"
+
+#include "engine/model/PartialParam.h"
+#include "engine/synth/SndEnv.h"
+#include "engine/synth/SndVCA.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Sample count at which the envelope first reports off, or -1 within `limit` samples.
+int offAt(SndEnv& env, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        env.IncCurSample();
+        if (env.IsOFF()) {
+            return env.sampleCount;
+        }
+    }
+    return -1;
+}
+
+// Runs to sample count `target` and returns the service value then.
+double serviceAt(SndEnv& env, int target)
+{
+    while (env.sampleCount < target) {
+        env.IncCurSample();
+    }
+    return env.GetServiceValue();
+}
+
+} // namespace
+
+TEST(SndEnv, WhenTheEnvelopeGoesOff)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Pt> points;
+        int off; // -1: never
+    };
+    const Case cases[] = {
+        // The last point is reached at the first service after its time, off 16 later.
+        {"one second", {{0, 1.0}, {44100, 1e-05}}, 44128},
+        {"on the grid", {{0, 1.0}, {160, 0.5}}, 176},
+        {"two segments", {{0, 1.0}, {100, 0.5}, {1000, 0.1}}, 1024},
+        // Two points on the same sample make no line; the walk goes straight on.
+        {"zero length in the middle", {{0, 1.0}, {100, 0.5}, {100, 0.4}, {300, 0.1}}, 320},
+        {"zero length at the start", {{0, 1.0}, {0, 0.5}, {300, 0.1}}, 320},
+        {"all on one sample", {{50, 1.0}, {50, 0.5}}, 16},
+        {"one point", {{0, 0.7}}, -1},
+        {"no point", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlPointList list;
+        setPoints(list, c.points);
+        SndEnv env;
+        env.SetParam(&list);
+        double last = env.GetServiceValue();
+        EXPECT_TRUE(std::isfinite(last));
+        EXPECT_EQ(offAt(env, 100000), c.off);
+        last = env.GetServiceValue();
+        EXPECT_TRUE(std::isfinite(last));
+    }
+}
+
+TEST(SndEnv, SegmentsAreStraightInDecibels)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {44100, 1e-05}});
+    SndEnv env;
+    env.SetParam(&list);
+    EXPECT_EQ(env.FirstValue(), 1.0);
+    // Each service value is the line 16 samples ahead.
+    const int at[] = {16, 160, 22048, 44080};
+    for (int s : at) {
+        SCOPED_TRACE(s);
+        EXPECT_NEAR(std::log10(serviceAt(env, s)), -5.0 * (s + 16) / 44100.0, 1e-9);
+    }
+    // A value of 0 counts as 1e-05 (-100 dB).
+    ControlPointList zero;
+    setPoints(zero, {{0, 1.0}, {44100, 0.0}});
+    SndEnv env0;
+    env0.SetParam(&zero);
+    EXPECT_NEAR(std::log10(serviceAt(env0, 22048)), -5.0 * 22064 / 44100.0, 1e-9);
+}
+
+TEST(SndEnv, SustainDecayHalvesEvery44032Samples)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {1600, 0.8, true}, {3200, 0.1}});
+    SndEnv env;
+    env.SetParam(&list);
+    serviceAt(env, 1600);
+    EXPECT_TRUE(env.IsSustain());
+    EXPECT_NEAR(serviceAt(env, 1600 + 16), 0.8, 1e-3);
+    EXPECT_NEAR(serviceAt(env, 1600 + 44032), 0.4, 1e-9);
+    EXPECT_NEAR(serviceAt(env, 1600 + 2 * 44032), 0.2, 1e-9);
+    EXPECT_FALSE(env.IsOFF());
+}
+
+TEST(SndEnv, ReleaseKeepsTheShapeScaledToThePresentLevel)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {1600, 0.8, true}, {3200, 0.1}});
+    SndEnv env;
+    env.SetParam(&list);
+    serviceAt(env, 4800);
+    env.SetCurrentLevel(0.4); // what the owner reached
+    env.StartRelease();
+    EXPECT_FALSE(env.IsSustain());
+    serviceAt(env, 4816); // request taken: ratio 0.4 / 0.8
+    EXPECT_DOUBLE_EQ(env.releaseRatio, 0.5);
+    // The release line runs from 0.8 * 0.5 to 0.1 * 0.5 over the 1600 samples after the
+    // sustain point, timed from here.
+    EXPECT_NEAR(serviceAt(env, 4832), 0.4 * std::pow(0.125, 16.0 / 1600.0), 1e-9);
+    // Inside a release line the value is taken at the present sample.
+    EXPECT_NEAR(serviceAt(env, 4832 + 800), 0.4 * std::pow(0.125, 800.0 / 1600.0), 1e-9);
+    // At its end the last point's own value is taken, unscaled, and the envelope ends.
+    EXPECT_EQ(serviceAt(env, 4832 + 1600), 0.1);
+    EXPECT_EQ(offAt(env, 1000), 4832 + 1616);
+}
+
+TEST(SndEnv, ReleaseDuringTheAttackStartsFromThePresentLevel)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 0.01}, {4410, 1.0, true}, {8820, 0.01}});
+    SndEnv env;
+    env.SetParam(&list);
+    const double now = serviceAt(env, 2208);
+    env.SetCurrentLevel(now);
+    env.StartRelease();
+    serviceAt(env, 2224);
+    EXPECT_NEAR(serviceAt(env, 2240), now * std::pow(0.01, 16.0 / 4410.0), 1e-9);
+}
+
+TEST(SndEnv, SustainOnTheLastPointHoldsWithoutDecay)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {160, 0.5, true}});
+    SndEnv env;
+    env.SetParam(&list);
+    EXPECT_EQ(serviceAt(env, 50000), 0.5);
+    EXPECT_TRUE(env.IsSustain());
+    env.StartRelease();
+    EXPECT_EQ(serviceAt(env, 100000), 0.5);
+    EXPECT_FALSE(env.IsSustain());
+    EXPECT_FALSE(env.IsOFF());
+}
+
+TEST(SndEnv, ZeroSustainValueGivesAFiniteRelease)
+{
+    // The release ratio divides by the sustain value; its divisor is floored at 1e-05.
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {160, 0.0, true}, {1600, 0.5}});
+    SndEnv env;
+    env.SetParam(&list);
+    serviceAt(env, 320);
+    env.SetCurrentLevel(0.3);
+    env.StartRelease();
+    for (int i = 0; i < 5000; ++i) {
+        env.IncCurSample();
+        ASSERT_TRUE(std::isfinite(env.GetServiceValue()));
+    }
+    EXPECT_DOUBLE_EQ(env.releaseRatio, 0.3 / 1e-05);
+    EXPECT_TRUE(env.IsOFF());
+}
+
+TEST(SndEnv, ReleaseWithoutSustainPointOrAfterTheEndChangesNothing)
+{
+    ControlPointList plain;
+    setPoints(plain, {{0, 1.0}, {160, 0.5}});
+    SndEnv env;
+    env.SetParam(&plain);
+    serviceAt(env, 64);
+    env.StartRelease();
+    EXPECT_EQ(offAt(env, 1000), 176);
+
+    ControlPointList sus;
+    setPoints(sus, {{0, 1.0}, {160, 0.5, true}, {320, 0.1}});
+    SndEnv done;
+    done.SetParam(&sus);
+    serviceAt(done, 200);
+    done.StartRelease();
+    ASSERT_GT(offAt(done, 10000), 0);
+    done.StartRelease();
+    serviceAt(done, done.sampleCount + 64);
+    EXPECT_TRUE(done.IsOFF());
+    EXPECT_EQ(done.stage, SndEnv::kDone);
+}
+
+TEST(SndVCA, FollowsItsEnvelopeAndGoesOffOneServiceAfterIt)
+{
+    EnvParam p;
+    p.m_envDepth = 0.5;
+    setPoints(p.m_controlPoints, {{0, 1.0}, {44100, 1e-05}});
+    SndVCA vca;
+    vca.SetParam(&p);
+    vca.Start(false);
+    double x = 1.0;
+    vca.Generate(&x, 1, 2.0);
+    EXPECT_DOUBLE_EQ(x, 1.0); // level 1 * depth 0.5 * lvl 2
+    int off = -1;
+    for (int i = 1; i < 50000 && off < 0; ++i) {
+        double s = 1.0;
+        vca.Generate(&s, 1, 1.0);
+        if (i == 22050) {
+            EXPECT_NEAR(s, 0.5 * std::pow(10.0, -2.5), 1e-4);
+        }
+        if (vca.IsOFF()) {
+            off = i + 1; // samples processed
+        }
+    }
+    EXPECT_EQ(off, 44128);
+}
+
+TEST(SndVCA, TruncationFadesOutIn40Milliseconds)
+{
+    EnvParam p;
+    setPoints(p.m_controlPoints, {{0, 1.0}, {160, 1.0, true}, {320, 0.1}});
+    SndVCA vca;
+    vca.SetParam(&p);
+    vca.Start(false);
+    std::vector<double> buf(4096, 1.0);
+    vca.Generate(buf.data(), 1000, 1.0); // now sustaining
+    ASSERT_TRUE(vca.IsSustain());
+
+    // Samples until the stage reports off after a Truncate; fills buf with the output.
+    auto fade = [&vca, &buf]() {
+        std::fill(buf.begin(), buf.end(), 1.0);
+        int off = -1;
+        for (int i = 0; i < 4096; ++i) {
+            vca.Generate(&buf[i], 1, 1.0);
+            if (off < 0 && vca.IsOFF()) {
+                off = i + 1;
+            }
+        }
+        return off;
+    };
+
+    const double level = vca.level;
+    vca.Truncate();
+    const int off = fade();
+    // S curve: half gain after about 20 ms, silent after about 40 ms, and silent after that.
+    EXPECT_NEAR(buf[881] / level, 0.5, 0.01);
+    EXPECT_GE(off, 1750);
+    EXPECT_LE(off, 1764);
+    EXPECT_EQ(buf[1800], 0.0);
+    EXPECT_EQ(buf[4095], 0.0);
+}
+
+TEST(SndVCA, SecondTruncateRestartsTheFadeFromFullGain)
+{
+    EnvParam p;
+    setPoints(p.m_controlPoints, {{0, 1.0}});
+    SndVCA vca;
+    vca.SetParam(&p);
+    vca.Start(false);
+    std::vector<double> buf(4096, 1.0);
+    vca.Truncate();
+    vca.Generate(buf.data(), 1300, 1.0);
+    EXPECT_LT(buf[1299], 0.2);
+    vca.Truncate();
+    std::fill(buf.begin(), buf.end(), 1.0);
+    vca.Generate(buf.data(), 4096, 1.0);
+    EXPECT_GT(buf[0], 0.99);
+    EXPECT_NEAR(buf[881], 0.5, 0.01);
+    EXPECT_EQ(buf[1800], 0.0);
+    EXPECT_TRUE(vca.IsOFF());
+}
+
+TEST(SndVCA, EmptyEnvelope)
+{
+    // An oscillator amplitude stage on an empty list passes at 1.0; an output stage on one
+    // is silent and finished from the start.
+    EnvParam empty;
+    SndVCA osc;
+    osc.SetParam(&empty);
+    osc.Start(false);
+    std::vector<double> buf(1000, 0.25);
+    osc.Generate(buf.data(), 1000, 1.0);
+    EXPECT_EQ(buf[0], 0.25);
+    EXPECT_EQ(buf[999], 0.25);
+    EXPECT_FALSE(osc.IsOFF());
+
+    SndVCA out;
+    out.SetParam(&empty, true);
+    out.Start(false);
+    EXPECT_TRUE(out.IsOFF());
+    std::fill(buf.begin(), buf.end(), 0.25);
+    out.Generate(buf.data(), 1000, 1.0);
+    EXPECT_EQ(buf[0], 0.0);
+    EXPECT_EQ(buf[999], 0.0);
+    EXPECT_TRUE(out.IsOFF());
+}
