@@ -1,0 +1,18 @@
+// One audio device in one direction, as the device layer lists it and the settings store it.
+#pragma once
+
+#include "platform/api/AudioHardware.h"
+
+#include <string>
+
+struct CAudioDevice
+{
+    korvo::AudioObjectID deviceID = 0;
+    int numOfCh = 0;
+    int out1Ch = 0; // channel that receives the left signal
+    int out2Ch = 0; // channel that receives the right signal
+    int inCh = 0;   // stored, never used for audio
+    int bufSize = 0;
+    std::string deviceUID;
+    std::string name; // what the settings store
+};

@@ -1,0 +1,83 @@
+#include "platform/juce/JuceDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace korvo {
+
+namespace {
+juce::String utf8(const std::string& s)
+{
+    return juce::String(juce::CharPointer_UTF8(s.c_str()));
+}
+
+juce::String patterns(const std::vector<std::string>& types)
+{
+    juce::StringArray list;
+    for (const auto& t : types)
+        list.add("*." + utf8(t));
+    return list.isEmpty() ? juce::String("*") : list.joinIntoString(";");
+}
+
+juce::MessageBoxIconType icon(AlertStyle style)
+{
+    switch (style) {
+    case AlertStyle::informational:
+        return juce::MessageBoxIconType::InfoIcon;
+    case AlertStyle::critical:
+        return juce::MessageBoxIconType::WarningIcon;
+    case AlertStyle::warning:
+    default:
+        return juce::MessageBoxIconType::WarningIcon;
+    }
+}
+} // namespace
+
+std::optional<std::string> JuceDialogs::runOpenPanel(const OpenPanelRequest& request)
+{
+    // Files only, one at a time.
+    juce::FileChooser chooser(utf8(request.message), juce::File(), patterns(request.fileTypes));
+    if (!chooser.browseForFileToOpen())
+        return std::nullopt;
+    return chooser.getResult().getFullPathName().toStdString();
+}
+
+std::optional<std::string> JuceDialogs::runSavePanel(const SavePanelRequest& request)
+{
+    const juce::File start = juce::File::getCurrentWorkingDirectory().getChildFile(
+        juce::File::createLegalFileName(utf8(request.proposedName)));
+    juce::FileChooser chooser(utf8(request.message), start, patterns(request.fileTypes));
+    if (!chooser.browseForFileToSave(true))
+        return std::nullopt;
+    juce::File result = chooser.getResult();
+    // The chosen file carries one of the allowed types, as the panel promises its caller.
+    if (!request.fileTypes.empty()) {
+        bool typed = false;
+        for (const auto& t : request.fileTypes)
+            typed = typed || result.hasFileExtension(utf8(t));
+        if (!typed)
+            result = result.withFileExtension(utf8(request.fileTypes.front()));
+    }
+    return result.getFullPathName().toStdString();
+}
+
+int JuceDialogs::runAlert(const AlertRequest& request)
+{
+    juce::AlertWindow window(utf8(request.messageText), utf8(request.informativeText),
+                             icon(request.style));
+    const auto count = static_cast<int>(request.buttons.size());
+    for (int i = 0; i < count; ++i) {
+        const juce::KeyPress key =
+            i == 0
+                ? juce::KeyPress(juce::KeyPress::returnKey)
+                : (i == count - 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress());
+        window.addButton(utf8(request.buttons[static_cast<std::size_t>(i)]), i + 1, key);
+    }
+    if (count == 0)
+        window.addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    const int result = window.runModalLoop();
+    if (result <= 0)
+        return count > 0 ? count - 1 : 0;
+    return result - 1;
+}
+
+} // namespace korvo

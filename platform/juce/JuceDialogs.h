@@ -1,0 +1,16 @@
+// Open and save panels and alerts over JUCE's FileChooser and AlertWindow, run modally.
+#pragma once
+
+#include "platform/api/Dialogs.h"
+
+namespace korvo {
+
+class JuceDialogs : public Dialogs
+{
+public:
+    std::optional<std::string> runOpenPanel(const OpenPanelRequest& request) override;
+    std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
+    int runAlert(const AlertRequest& request) override;
+};
+
+} // namespace korvo

@@ -1,0 +1,231 @@
+// End to end through a real JACK server with the dummy driver: the device layer opens the
+// server's default output, a tone is rendered through the render delegate, and a JACK client
+// of the test records what arrives and checks its pitch and level.
+#include "platform/api/SettingsStore.h"
+#include "platform/api/SystemLog.h"
+#include "platform/audio/CAudioUtil.h"
+#include "platform/juce/JuceAudioHardware.h"
+
+#include <jack/jack.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A JACK server of this test alone (its own name, so parallel runs do not meet).
+class JackServer
+{
+public:
+    explicit JackServer(int rate)
+        : m_name("korvo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rate))
+    {
+        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+        ::setenv("JACK_NO_START_SERVER", "1", 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        const std::string rateText = std::to_string(rate);
+        std::vector<std::string> args = {
+            "jackd", "-n", m_name, "--no-realtime", "-d", "dummy", "-r", rateText, "-p", "256"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&m_pid, "jackd", nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+            return;
+        }
+        // Ready once a client can connect.
+        for (int i = 0; i < 100; ++i) {
+            jack_status_t status{};
+            if (jack_client_t* probe =
+                    jack_client_open("korvo-e2e-probe", JackNoStartServer, &status)) {
+                jack_client_close(probe);
+                m_ready = true;
+                return;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    ~JackServer()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 50; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
+            std::this_thread::sleep_for(100ms);
+        }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+
+    bool ready() const { return m_ready; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+// Records one port into a buffer sized in advance (the process callback allocates nothing).
+class Recorder
+{
+public:
+    explicit Recorder(std::size_t frames) : m_samples(frames, 0.0f)
+    {
+        jack_status_t status{};
+        m_client = jack_client_open("korvo-e2e-rec", JackNoStartServer, &status);
+        if (!m_client)
+            return;
+        m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(m_client, &Recorder::process, this);
+        jack_activate(m_client);
+    }
+
+    ~Recorder()
+    {
+        if (m_client) {
+            jack_deactivate(m_client);
+            jack_client_close(m_client);
+        }
+    }
+
+    bool ok() const { return m_client && m_port; }
+    std::size_t recorded() const { return m_count.load(); }
+    const std::vector<float>& samples() const { return m_samples; }
+
+    // Connects every left output of our application's client to the recorder.
+    int connectFrom(const char* pattern)
+    {
+        int connected = 0;
+        if (const char** ports = jack_get_ports(m_client, pattern, nullptr, JackPortIsOutput)) {
+            for (int i = 0; ports[i]; ++i)
+                if (jack_connect(m_client, ports[i], jack_port_name(m_port)) == 0)
+                    ++connected;
+            jack_free(ports);
+        }
+        return connected;
+    }
+
+private:
+    static int process(jack_nframes_t n, void* arg)
+    {
+        auto* self = static_cast<Recorder*>(arg);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->m_port, n));
+        std::size_t pos = self->m_count.load();
+        for (jack_nframes_t j = 0; j < n && pos < self->m_samples.size(); ++j)
+            self->m_samples[pos++] = in[j];
+        self->m_count.store(pos);
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_port = nullptr;
+    std::vector<float> m_samples;
+    std::atomic<std::size_t> m_count{0};
+};
+
+// The tone the engine renders: a sine of known pitch at the engine's rate.
+struct ToneDelegate : AudioRenderDelegate
+{
+    double freq = 440.0, phase = 0.0;
+    void rendering(std::uint32_t n, float* l, float* r, const float*, const float*) override
+    {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            l[j] = r[j] = static_cast<float>(0.5 * std::sin(phase));
+            phase = std::fmod(phase + 2.0 * M_PI * freq / kEngineSampleRate, 2.0 * M_PI);
+        }
+    }
+};
+
+// The pitch as the median of the single periods between rising zero crossings: a dropped
+// cycle on a loaded machine (an xrun of the dummy driver) spoils one period, not the result.
+double pitchOf(const std::vector<float>& s, std::size_t from, std::size_t to, double rate)
+{
+    std::vector<double> crossings;
+    for (std::size_t j = from + 1; j < to; ++j)
+        if (s[j - 1] < 0 && s[j] >= 0)
+            crossings.push_back(static_cast<double>(j - 1) + s[j - 1] / (s[j - 1] - s[j]));
+    if (crossings.size() < 3)
+        return 0.0;
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < crossings.size(); ++i)
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    return rate / periods[periods.size() / 2];
+}
+
+class JackEndToEnd : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
+{
+    const int rate = GetParam();
+    JackServer server(rate);
+    ASSERT_TRUE(server.ready()) << "jackd did not come up";
+    juce::MessageManager::getInstance();
+
+    korvo::CapturingLogSink log;
+    korvo::ScopedLogSink logScope(log);
+    {
+        korvo::JuceAudioHardware hardware;
+        korvo::MemorySettingsStore settings;
+        CAudioUtil util(hardware, settings);
+        ASSERT_NE(util.getOutDev(), nullptr);
+        EXPECT_EQ(util.getOutDev()->name, "JACK: system"); // JACK's output while it runs
+        EXPECT_EQ(util.getOutDev()->numOfCh, 2);
+
+        ToneDelegate tone;
+        util.setDelegate(&tone);
+        Recorder recorder(static_cast<std::size_t>(rate) * 2);
+        ASSERT_TRUE(recorder.ok());
+        util.DeviceStart();
+        ASSERT_EQ(util.getState(), 1) << log.text();
+        ASSERT_EQ(recorder.connectFrom("^Korvo[^:]*:out_1$"), 1);
+
+        for (int i = 0; i < 100 && recorder.recorded() < recorder.samples().size(); ++i)
+            std::this_thread::sleep_for(100ms);
+        util.DeviceStop();
+        util.setDelegate(nullptr);
+        ASSERT_EQ(recorder.recorded(), recorder.samples().size());
+
+        // Skip the start (connection, resampler latency); then a clean 440 Hz at level 0.5.
+        const auto& s = recorder.samples();
+        const std::size_t from = static_cast<std::size_t>(rate) / 2;
+        EXPECT_NEAR(pitchOf(s, from, s.size(), rate), 440.0, 0.1);
+        double sum = 0;
+        for (std::size_t j = from; j < s.size(); ++j)
+            sum += double(s[j]) * s[j];
+        EXPECT_NEAR(std::sqrt(sum / double(s.size() - from)), 0.5 / std::sqrt(2.0), 0.01);
+    }
+    const std::string expected = rate == 44100
+                                     ? "Audio output at 44100 Hz\n"
+                                     : "Audio output at 48000 Hz, resampled from the engine's "
+                                       "44100 Hz\n";
+    EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+    juce::MessageManager::deleteInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, JackEndToEnd, ::testing::Values(44100, 48000));
