@@ -83,6 +83,20 @@ TEST(ControlPoint, MarkerHitTestBorders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.IsBP(c.at), c.hit) << c.at.X << "," << c.at.Y;
+
+    // Box corners are truncated toward zero, not floored: a marker at (5.5, -3.5), e.g. one
+    // scrolled past the view's edge, has its box from (-4, -13) to (17, 8).
+    ControlPoint q(tagPOINT{5.5, -3.5});
+    struct
+    {
+        tagPOINT at;
+        bool hit;
+    } offView[] = {
+        {{-4, -13}, true}, {{17, 8}, true}, {{-4.5, 0}, false}, {{0, -13.5}, false},
+        {{17.5, 0}, false}, {{0, 8.5}, false},
+    };
+    for (const auto& c : offView)
+        EXPECT_EQ(q.IsBP(c.at), c.hit) << c.at.X << "," << c.at.Y;
 }
 
 TEST(ControlPoint, ScreenPositionAccessorsTruncate)
