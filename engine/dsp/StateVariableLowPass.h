@@ -56,7 +56,12 @@ public:
         low = low + fCur * band;
         const double high = x - low - damping * band;
         band = band + fCur * high;
+        // The step dates from before the limits, so after a lowered coefficient it can carry
+        // fCur below 0 within the period; a negative coefficient makes the loop grow.
         fCur += fStep;
+        if (fCur < 0.0) {
+            fCur = 0.0;
+        }
         return low;
     }
 

@@ -93,16 +93,20 @@ void SndWaveShaping::CalcSpline()
         while (k < kSplinePoints && !(xj < tableX[k])) {
             ++k;
         }
-        double g;
+        double g = 0.0;
         if (k == 0) {
             g = tableY[0];
         } else {
             const double p = tableX[k - 1];
             const double q = tableX[k];
             const double d = p == q ? double(k - 1) : (k - 1) + (xj - p) / (q - p);
-            const int i0 = int(d);
-            const int i1 = i0 + 1 < kTableSize ? i0 + 1 : i0;
-            g = tableY[i0] + (d - i0) * (tableY[i1] - tableY[i0]);
+            // A fit that broke down (chord lengths lost to float rounding give a zero step in
+            // the parameter) leaves non-finite abscissas: such a position shapes to 0.
+            if (d >= 0.0 && d <= double(kSplinePoints)) {
+                const int i0 = int(d);
+                const int i1 = i0 + 1 < kTableSize ? i0 + 1 : i0;
+                g = tableY[i0] + (d - i0) * (tableY[i1] - tableY[i0]);
+            }
         }
         if (g != g) {
             g = 0.0;

@@ -214,3 +214,29 @@ TEST(StateVariableLowPass, NegativeCutoffKeepsTheFilterBounded)
         }
     }
 }
+
+TEST(StateVariableLowPass, FallingCutoffAfterALoweredCoefficientNeverGoesNegative)
+{
+    // At the top cutoff with the least resonance the coefficient is lowered at every other
+    // tick while the step keeps its unlowered value. When the cutoff then falls to 0, that
+    // step would carry the coefficient to about -0.43 within the period: a burst of many
+    // times the input. Ticks 1 and 3 fall from an unlowered coefficient.
+    const int dropTicks[] = {1, 2, 3, 4};
+    for (int drop : dropTicks) {
+        SCOPED_TRACE(drop);
+        StateVariableLowPass f;
+        korvo::dsp::XorShiftNoise noise;
+        f.Begin(7300.0);
+        f.Service(7300.0, 0.7);
+        for (int tick = 0; tick < 40; ++tick) {
+            if (tick > 0) {
+                f.Service(tick >= drop ? 0.0 : 7300.0, 0.7);
+            }
+            for (int i = 0; i < 16; ++i) {
+                const double y = f.Process(noise.NextSample());
+                ASSERT_GE(f.fCur, 0.0);
+                ASSERT_LT(std::fabs(y), 1.5);
+            }
+        }
+    }
+}

@@ -187,6 +187,9 @@ TEST(SndWaveShaping, TransferCurve)
         // Values within 1e-05 of 1 become exactly 1.
         {"flat top", {{-1, -1}, {0, 1}, {1, 1}}, {{0.99, 1.0}, {0.5, 1.0}}, 0.0},
         {"far outside", {{-1e300, 5e299}, {0, 0}, {3e300, -1e300}}, {}, 0.0},
+        // Distinct pixels far out on the canvas: the one-pixel chord is lost in the running
+        // single-precision chord length, so the fit breaks down; the table stays finite.
+        {"collapsed chord", {{-1, -1}, {1e7, 0}, {1e7, 0.01}}, {{0.3, 0.0}}, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
