@@ -7,7 +7,10 @@ namespace korvo {
 
 void StderrLogSink::write(const std::string& text)
 {
+    // Like a system log, every message is a line of its own.
     std::fwrite(text.data(), 1, text.size(), stderr);
+    if (text.empty() || text.back() != '\n')
+        std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
