@@ -1,0 +1,294 @@
+// Engine throughput through the real render path (mix buffers, Generate, clip): how many
+// voices one core renders in real time at 512-frame blocks, for a voice with all eight
+// partials busy and for the built-in instrument, and the cost of one note start. A plain
+// sine loop is measured in the same run as the baseline to quote the figures against.
+#include "engine/model/KitGlobals.h"
+#include "engine/model/VoiceParam.h"
+#include "engine/synth/NoteTable.h"
+#include "engine/synth/RenderBlock.h"
+#include "engine/synth/SndDrum.h"
+#include "engine/synth/WaveCapture.h"
+#include "tools/korvo-render/OfflineRender.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+// Counts C++ allocations while `gCountAllocations` is set, to show that a render pass makes
+// none.
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<long> gAllocations{0};
+} // namespace
+
+// The replacement pair below is matched; GCC cannot see that through the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n)
+{
+    if (gCountAllocations.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr double kBlockSeconds = double(kBlock) / 44100.0;
+constexpr double kLongSeconds = 600.0; // output envelopes outlast any measurement
+
+enum Instrument
+{
+    kFullVoice = 0,
+    kDefaultVoice = 1,
+};
+
+void SetPoints(ControlPointList& list, std::initializer_list<std::pair<double, double>> pts)
+{
+    list.RemoveAll();
+    for (const auto& p : pts)
+        list.AddPoint(p.first, p.second, false, false);
+}
+
+// Slot 0 becomes the full voice: eight sounding partials (sine, saw, triangle, square,
+// metallic with six oscillators, noise, noise 2, saw), both biquads on, partials 0..3
+// serial and 4..7 parallel, shaper and low-pass on.
+void MakeFullVoice()
+{
+    VoiceParam& v = *gVoiceParam[0];
+    const WAVE_TYPE types[8] = {SIN, SAW, TRIANGLE, SQUARE, Metallic, NOISE, NOISE2, SAW};
+    for (int k = 0; k < 8; ++k) {
+        PartialParam& p = v.m_partialParam[k];
+        p.m_type = types[k];
+        p.gNoteNo = 48 + 5 * k;
+        p.m_partialLevel = 0.1;
+        p.m_duty = 0.3;
+        p.m_metallic.m_num = 6;
+        p.m_metallic.m_bKorvoSet = false;
+        p.m_filterConnection = k < 4 ? FC_SERIAL : FC_PARALLEL;
+        p.m_biquad1.m_bThru = false;
+        p.m_biquad1.m_type = BQF_LPF;
+        p.m_biquad1.m_freq = 3000.0;
+        p.m_biquad2.m_bThru = false;
+        p.m_biquad2.m_type = BQF_PEAKING;
+        p.m_biquad2.m_freq = 800.0;
+        p.m_biquad2.m_gain = 2.0;
+        p.m_biquadLevel1 = 0.7;
+        p.m_biquadLevel2 = 0.5;
+        p.m_waveShaping.m_bThru = false;
+        p.m_vcfParam.m_bThru = false;
+        SetPoints(p.m_vcfParam.m_VCFFcEnv.m_controlPoints, {{1e-05, 40.0}, {1.0, 1.0}});
+        SetPoints(p.m_vcaParam.m_envParam.m_controlPoints, {{1e-05, 1.0}, {kLongSeconds, 1e-05}});
+    }
+}
+
+// Slot 0 stays the built-in instrument, with its decay stretched past the measurement.
+void MakeDefaultVoice()
+{
+    PartialParam& p = gVoiceParam[0]->m_partialParam[0];
+    SetPoints(p.m_vcaParam.m_envParam.m_controlPoints, {{1e-05, 1.0}, {kLongSeconds, 1e-05}});
+}
+
+void Prepare(Instrument which)
+{
+    gDrum.StopAll();
+    std::vector<float> l(kBlock), r(kBlock);
+    for (int i = 0; i < 64 && gDrum.GetVoiceCount() > 0; ++i)
+        RenderEngineBlock(kBlock, l.data(), r.data());
+    gDrum.DeleteFinishedVoices();
+    SetUpOfflineEngine();
+    if (which == kFullVoice)
+        MakeFullVoice();
+    else
+        MakeDefaultVoice();
+}
+
+// One iteration renders one 512-frame block with N voices sounding. The counter
+// "voices_realtime" is N x block duration / time per block: the number of such voices one
+// core keeps up with in real time.
+void BM_RenderVoices(benchmark::State& state)
+{
+    const auto which = static_cast<Instrument>(state.range(0));
+    const int voices = int(state.range(1));
+    Prepare(which);
+    for (int i = 0; i < voices; ++i)
+        gDrum.StartVoice(0, 127, false);
+    std::vector<float> l(kBlock), r(kBlock);
+    RenderEngineBlock(kBlock, l.data(), r.data()); // block length settles outside the timing
+
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (auto _ : state) {
+        RenderEngineBlock(kBlock, l.data(), r.data());
+        benchmark::DoNotOptimize(l.data());
+    }
+    gCountAllocations = false;
+    if (gDrum.GetVoiceCount() != voices)
+        state.SkipWithError("a voice ended during the measurement");
+    state.counters["voices_realtime"] =
+        benchmark::Counter(voices * kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["allocs_per_block"] =
+        benchmark::Counter(double(gAllocations.load()) / double(state.iterations()));
+    state.SetLabel(which == kFullVoice ? "full voice" : "default-kit voice");
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_RenderVoices)
+    ->ArgNames({"instrument", "voices"})
+    ->Args({kFullVoice, 1})
+    ->Args({kFullVoice, 32})
+    ->Args({kDefaultVoice, 1})
+    ->Args({kDefaultVoice, 128});
+
+// One StartVoice: copy of the instrument under the kit lock, partial set-up (spline table,
+// metallic cluster, filter coefficients), append to the voice list.
+void BM_StartVoice(benchmark::State& state)
+{
+    const auto which = static_cast<Instrument>(state.range(0));
+    Prepare(which);
+    std::vector<float> l(kBlock), r(kBlock);
+    int started = 0;
+    for (auto _ : state) {
+        gDrum.StartVoice(0, 127, false);
+        if (++started == 200) {
+            state.PauseTiming();
+            gDrum.StopAll();
+            for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
+                RenderEngineBlock(kBlock, l.data(), r.data());
+            gDrum.DeleteFinishedVoices();
+            started = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(which == kFullVoice ? "full voice" : "default-kit voice");
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_StartVoice)->ArgName("instrument")->Arg(kFullVoice)->Arg(kDefaultVoice);
+
+// NoteOn of the note table as MIDI drives it: also clears the 20-second wave-monitor buffer
+// before the voice start.
+void BM_NoteOnWithWaveBuffer(benchmark::State& state)
+{
+    Prepare(kDefaultVoice);
+    AllocWaveBuffer();
+    std::vector<float> l(kBlock), r(kBlock);
+    int started = 0;
+    for (auto _ : state) {
+        NoteOn(35, 127);
+        if (++started == 200) {
+            state.PauseTiming();
+            gDrum.StopAll();
+            for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
+                RenderEngineBlock(kBlock, l.data(), r.data());
+            gDrum.DeleteFinishedVoices();
+            started = 0;
+            state.ResumeTiming();
+        }
+    }
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_NoteOnWithWaveBuffer);
+
+// Baseline: 512 samples of std::sin, the same work on any run of this machine.
+void BM_BaselineSineBlock(benchmark::State& state)
+{
+    std::vector<double> out(kBlock);
+    double phase = 0.1;
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i) {
+            out[i] = std::sin(phase);
+            phase += 0.0625;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BaselineSineBlock);
+
+// Keeps each run's result so the summary can print the figures the issue asks for.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            // With repetitions the median stands for the benchmark.
+            const bool aggregate = r.run_type == Run::RT_Aggregate;
+            if (aggregate && r.aggregate_name != "median")
+                continue;
+            const std::string name = r.run_name.str();
+            if (!aggregate && results.count(name) != 0)
+                continue;
+            Result& x = results[name];
+            x.cpuNs = r.GetAdjustedCPUTime();
+            for (const auto& [name, c] : r.counters)
+                x.counters[name] = c.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    struct Result
+    {
+        double cpuNs = 0.0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Result> results;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto find = [&](const std::string& name) -> const SummaryReporter::Result* {
+        auto it = reporter.results.find(name);
+        return it == reporter.results.end() ? nullptr : &it->second;
+    };
+    const auto* base = find("BM_BaselineSineBlock");
+    std::printf("\nEngine summary (512-frame blocks, one core):\n");
+    const char* renders[][2] = {
+        {"BM_RenderVoices/instrument:0/voices:32", "full voices in real time"},
+        {"BM_RenderVoices/instrument:1/voices:128", "default-kit voices in real time"},
+    };
+    for (const auto& rr : renders)
+        if (const auto* r = find(rr[0]))
+            std::printf("  %-34s %8.0f   (allocations per block: %.0f)\n", rr[1],
+                        r->counters.at("voices_realtime"), r->counters.at("allocs_per_block"));
+    const char* starts[][2] = {
+        {"BM_StartVoice/instrument:0", "StartVoice, full voice"},
+        {"BM_StartVoice/instrument:1", "StartVoice, default-kit voice"},
+        {"BM_NoteOnWithWaveBuffer", "NoteOn incl. 20 s wave-buffer clear"},
+    };
+    for (const auto& ss : starts)
+        if (const auto* s = find(ss[0]))
+            std::printf(
+                "  %-34s %8.1f us%s\n", ss[1], s->cpuNs / 1000.0,
+                base ? (" (" + std::to_string(s->cpuNs / base->cpuNs).substr(0, 6) + " x baseline)")
+                           .c_str()
+                     : "");
+    if (base)
+        std::printf("  %-34s %8.2f us (baseline: 512 x std::sin)\n", "baseline block",
+                    base->cpuNs / 1000.0);
+    return 0;
+}

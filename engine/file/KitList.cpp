@@ -1,0 +1,211 @@
+#include "engine/file/KitList.h"
+
+#include "engine/file/InstParamFile.h"
+#include "engine/file/SafeFileWrite.h"
+#include "engine/file/TextConversion.h"
+#include "engine/model/KitGlobals.h"
+#include "engine/synth/KitLock.h"
+#include "platform/api/Dialogs.h"
+#include "platform/api/NotificationCenter.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <sstream>
+
+namespace korvo::file {
+
+namespace {
+
+// A kit list names at most a few dozen files; anything this large is not one.
+constexpr std::size_t kMaxKitListBytes = 64u * 1024u * 1024u;
+
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Truncation toward zero that saturates instead of overflowing (and maps NaN to 0).
+int truncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+int kitIntValue(const std::string& field)
+{
+    std::size_t i = 0;
+    while (i < field.size() && isWhite(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (value <= static_cast<long long>(INT_MAX) + 1)
+            value = value * 10 + (field[i] - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float kitFloatValue(const std::string& field)
+{
+    std::size_t i = 0;
+    while (i < field.size() && isWhite(field[i]))
+        ++i;
+    std::string number;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        number += field[i++];
+    bool digits = false;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, digits = true)
+        number += field[i];
+    if (i < field.size() && field[i] == '.') {
+        number += field[i++];
+        for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, digits = true)
+            number += field[i];
+    }
+    if (!digits)
+        return 0.0f;
+    if (number.back() == '.')
+        number += '0';
+    std::istringstream in(number);
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value; // out of range gives the largest magnitude
+    // Saturate rather than leave the float range: a level or pan must stay finite.
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+std::string makeKitListLine(int slotNumber, const std::string& fileName, int note, double level,
+                            double pan)
+{
+    const int levelField = truncToInt(level * 127.0);
+    const int panField = truncToInt(pan <= 0.5 ? pan * 128.0 : pan * 127.0);
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, ",%d,%d,%d\r\n", note, levelField, panField);
+    return std::to_string(slotNumber) + "," + fileName + ".prm" + numbers;
+}
+
+std::vector<KitListLine> splitKitList(const std::string& text)
+{
+    std::vector<KitListLine> lines;
+    if (!isValidUtf8(text))
+        return lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            break; // the piece after the last line end is not a line
+        KitListLine line;
+        std::size_t fieldStart = start;
+        for (;;) {
+            const std::size_t comma = text.find(',', fieldStart);
+            if (comma == std::string::npos || comma >= end) {
+                line.fields.push_back(text.substr(fieldStart, end - fieldStart));
+                break;
+            }
+            line.fields.push_back(text.substr(fieldStart, comma - fieldStart));
+            fieldStart = comma + 1;
+        }
+        lines.push_back(std::move(line));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool LoadKitParameter(const std::string& path, KitLoadReport* report)
+{
+    KitLoadReport ignored;
+    KitLoadReport& r = report != nullptr ? *report : ignored;
+    r = KitLoadReport();
+    std::string text;
+    std::vector<KitListLine> lines;
+    r.listRead = readWholeFile(path, kMaxKitListBytes, text);
+    if (r.listRead)
+        lines = splitKitList(text);
+    const std::string folder = parentFolder(path);
+
+    for (const KitListLine& line : lines) {
+        const std::vector<std::string>& f = line.fields;
+        if (f.size() < 2)
+            continue;
+        const int slotNumber = kitIntValue(f[0]);
+        if (slotNumber < 1 || slotNumber > 16)
+            continue;
+        const int s = slotNumber - 1;
+        {
+            KitLockGuard guard;
+            switch (f.size()) {
+            case 3:
+                gNoteNo[s] = kitIntValue(f[2]);
+                gInstLevel[s] = 1.0;
+                gInstPan[s] = 0.5;
+                break;
+            case 4:
+                gNoteNo[s] = kitIntValue(f[2]);
+                gInstLevel[s] = static_cast<double>(kitFloatValue(f[3])) / 127.0;
+                gInstPan[s] = 0.5;
+                break;
+            case 5:
+                gNoteNo[s] = kitIntValue(f[2]);
+                gInstLevel[s] = static_cast<double>(kitFloatValue(f[3])) / 127.0;
+                gInstPan[s] = kitIntValue(f[4]) > 64
+                                  ? static_cast<double>(kitFloatValue(f[4])) / 127.0
+                                  : static_cast<double>(kitFloatValue(f[4])) / 128.0;
+                break;
+            default:
+                break; // note, level and pan stay
+            }
+        }
+        switch (loadInstParamFile(appendPathComponent(folder, f[1]), s)) {
+        case InstLoadResult::loaded:
+            break;
+        case InstLoadResult::notFound:
+            ++r.instrumentsNotFound;
+            break;
+        case InstLoadResult::readError:
+            ++r.instrumentReadErrors;
+            break;
+        }
+    }
+
+    g_WindowTitile = cnvNSStringToWstring(fileStem(path));
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.postNotification("PrmUpdate", nullptr);
+    centre.postNotification("PartUpdate", nullptr);
+    return true;
+}
+
+} // namespace korvo::file
+
+bool LoadKitParameter()
+{
+    korvo::OpenPanelRequest request;
+    request.fileTypes = {"allprm"};
+    request.message = "Parameters File(*.allprm)";
+    const std::optional<std::string> chosen = korvo::dialogs().runOpenPanel(request);
+    if (!chosen)
+        return false;
+    return korvo::file::LoadKitParameter(*chosen);
+}

@@ -1,0 +1,46 @@
+// The kit list ("allprm"): one "%d,%@.prm,%d,%d,%d\r\n" line per saved slot (slot, instrument
+// file in the list's folder, MIDI note, level, pan), and the kit loader that reads it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Shows the open panel for a kit list and loads it; false when the user cancelled.
+bool LoadKitParameter();
+
+namespace korvo::file {
+
+// How a kit load went, for callers that report it (the command line).
+struct KitLoadReport
+{
+    bool listRead = false;
+    int instrumentsNotFound = 0;
+    int instrumentReadErrors = 0;
+};
+
+// Loads the kit list at path: note, level and pan of each listed slot, then its
+// instrument file through LoadInstParam; then the kit's title and the notifications
+// "PrmUpdate" and "PartUpdate". True even when the list could not be read.
+bool LoadKitParameter(const std::string& path, KitLoadReport* report = nullptr);
+
+// One kit-list line as the save-all dialog writes it: level x 127 and pan x 128 (at most
+// 0.5) or x 127 (above), both truncated toward zero. fileName is without ".prm".
+std::string makeKitListLine(int slotNumber, const std::string& fileName, int note, double level,
+                            double pan);
+
+// A line of the list split into its fields.
+struct KitListLine
+{
+    std::vector<std::string> fields;
+};
+
+// The lines of a kit list's text: the pieces before each "\r\n" (the text after the last
+// one is not a line). Text that is not valid UTF-8 has no lines.
+std::vector<KitListLine> splitKitList(const std::string& text);
+
+// Numbers as the platform's string values read them: leading white space, an optional
+// sign and the leading digits (a fraction too for kitFloatValue); 0 without digits.
+int kitIntValue(const std::string& field);
+float kitFloatValue(const std::string& field);
+
+} // namespace korvo::file

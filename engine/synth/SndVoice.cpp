@@ -1,0 +1,155 @@
+#include "engine/synth/SndVoice.h"
+
+#include "engine/model/KitGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <size_t N, typename F> std::array<double, N> makeTable(F f)
+{
+    std::array<double, N> t{};
+    for (size_t i = 0; i < N; ++i)
+        t[i] = f(static_cast<double>(i));
+    return t;
+}
+
+constexpr double kHalfPi = 1.57079632679489661923;
+
+} // namespace
+
+const std::array<double, 128> SndVoice::m_velocityCurve =
+    makeTable<128>([](double i) { return (i / 127.0) * (i / 127.0); });
+const std::array<double, 101> SndVoice::m_velocityCos =
+    makeTable<101>([](double i) { return std::cos(i / 100.0 * kHalfPi); });
+const std::array<double, 101> SndVoice::m_velocitySin =
+    makeTable<101>([](double i) { return std::sin(i / 100.0 * kHalfPi); });
+
+SndVoice::SndVoice(unsigned id, int slot, VoiceParam* instrument)
+    : m_id(id), m_slot(slot), level(gInstLevel[slot]), pan(gInstPan[slot])
+{
+    m_param = *instrument;
+    for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
+        m_partial[k].SetIndex(k);
+        m_partial[k].SetParam(slot, &m_param.m_partialParam[k]);
+    }
+}
+
+void SndVoice::Start(int velocity, bool flag)
+{
+    velocity = std::clamp(velocity, 0, 127);
+    m_startFlag = flag;
+    velocityGain = m_velocityCurve[static_cast<size_t>(velocity)];
+    for (SndPartial& p : m_partial)
+        p.Start(m_slot, velocity);
+    isOff = false;
+    blocks = 0;
+}
+
+void SndVoice::Stop()
+{
+    if (IsSustain())
+        StartRelease();
+    else
+        Truncate();
+}
+
+void SndVoice::StartRelease()
+{
+    for (SndPartial& p : m_partial)
+        p.StartRelease();
+}
+
+void SndVoice::Truncate()
+{
+    for (SndPartial& p : m_partial)
+        p.Truncate();
+}
+
+bool SndVoice::IsSustain() const
+{
+    for (const SndPartial& p : m_partial)
+        if (p.IsSustain())
+            return true;
+    return false;
+}
+
+void SndVoice::ChangeBuffSize()
+{
+    for (SndPartial& p : m_partial)
+        p.ChangeBuffSize();
+}
+
+void SndVoice::Generate(double* left, double* right, double masterGain)
+{
+    const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
+    blocks += 1;
+
+    for (SndPartial& p : m_partial)
+        p.Generate();
+
+    // Partial states change only between blocks, so "all off" holds for every frame.
+    bool allOff = true;
+    for (const SndPartial& p : m_partial)
+        allOff = allOff && p.IsOFF();
+    if (allOff && n > 0)
+        isOff = true;
+
+    const double* buf[VoiceParam::NumOfPartial];
+    for (int k = 0; k < VoiceParam::NumOfPartial; ++k)
+        buf[k] = m_partial[k].GetBuffer();
+
+    // Only partial 0's modulation source and offset count.
+    const int source = m_param.m_partialParam[0].m_ampModSource;
+    const double offset = m_param.m_partialParam[0].m_amdModDCOffset;
+
+    const bool modulated = source >= 1 && source <= 7;
+    const bool silent = !modulated && source != 0;
+
+    // The partials added on their own, in order: all of them, or all but partial 0 and the
+    // modulating one. NOP partials would add exact zeros and are left out.
+    int summed[VoiceParam::NumOfPartial];
+    int numSummed = 0;
+    for (int k = modulated ? 1 : 0; k < VoiceParam::NumOfPartial; ++k)
+        if (!(modulated && k == source) && !m_partial[k].IsNop())
+            summed[numSummed++] = k;
+
+    // Equal-power placement by the instrument's own pan, then the slot pan moves one
+    // channel's share into the other.
+    const double scaledPan = m_param.m_voicePan * 100.0;
+    const int j = scaledPan >= 100.0 ? 100 : (scaledPan > 0.0 ? static_cast<int>(scaledPan) : 0);
+    const double C = m_velocityCos[static_cast<size_t>(j)];
+    const double S = m_velocitySin[static_cast<size_t>(j)];
+    double gainL;
+    double gainR;
+    if (pan >= 0.5) {
+        const double h = 2.0 * pan - 1.0;
+        gainL = (1.0 - h) * C;
+        gainR = S + h * C;
+    } else {
+        const double h = 1.0 - 2.0 * pan;
+        gainL = C + h * S;
+        gainR = (1.0 - h) * S;
+    }
+
+    const double voiceLevel = m_param.m_voiceLevel;
+    const double* p0 = buf[0];
+    const double* pc = modulated ? buf[source] : nullptr;
+
+    for (int i = 0; i < n; ++i) {
+        double mix = 0.0;
+        if (!silent) {
+            if (modulated)
+                mix = p0[i] * (pc[i] + offset);
+            for (int s = 0; s < numSummed; ++s)
+                mix += buf[summed[s]][i];
+        }
+        double out = voiceLevel * mix * velocityGain * level * masterGain;
+        if (!std::isfinite(out))
+            out = 0.0;
+        out = std::clamp(out, -1.0, 1.0);
+        left[i] += gainL * out;
+        right[i] += gainR * out;
+    }
+}

@@ -1,0 +1,175 @@
+// The kit list: line format with its level and pan conversions, and the kit loader.
+#include "FileTestSupport.h"
+
+#include "engine/file/InstParamFile.h"
+#include "engine/file/KitList.h"
+
+using namespace korvo;
+using namespace korvo::test;
+
+namespace {
+
+class KitListTest : public KitFileTest
+{
+protected:
+    // Saves slot `slot` as an instrument file named `name`.prm into the test folder.
+    void saveInstrument(int slot, const std::string& name)
+    {
+        ASSERT_TRUE(SaveInstParam(path(name + ".prm"), slot));
+    }
+};
+
+TEST_F(KitListTest, LinesAreWrittenWithTheirConversions)
+{
+    EXPECT_EQ(file::makeKitListLine(1, "Kick", 35, 1.0, 0.5), "1,Kick.prm,35,127,64\r\n");
+    EXPECT_EQ(file::makeKitListLine(16, "Hi Hat", 52, 0.5, 0.0), "16,Hi Hat.prm,52,63,0\r\n");
+    EXPECT_EQ(file::makeKitListLine(3, "S", 38, 0.0, 0.25), "3,S.prm,38,0,32\r\n");
+    EXPECT_EQ(file::makeKitListLine(3, "S", 38, 0.999, 1.0), "3,S.prm,38,126,127\r\n");
+    EXPECT_EQ(file::makeKitListLine(3, "S", 38, 0.0, 0.75), "3,S.prm,38,0,95\r\n");
+}
+
+TEST_F(KitListTest, ASavedKitLoadsBackExactly)
+{
+    const double pans[] = {0.0, 0.25, 0.5, 1.0};
+    std::string list;
+    for (int s = 0; s < 4; ++s) {
+        gVoiceParam[s]->m_voiceLevel = 0.1 * (s + 1); // tells the instruments apart
+        saveInstrument(s, "Inst" + std::to_string(s + 1));
+        list += file::makeKitListLine(s + 1, "Inst" + std::to_string(s + 1), 60 + s, 1.0, pans[s]);
+    }
+    writeFile(path("MyKit.allprm"), list);
+    ResetKitModel();
+    InitKitModel();
+
+    EXPECT_TRUE(file::LoadKitParameter(path("MyKit.allprm")));
+
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(gNoteNo[s], 60 + s);
+        EXPECT_EQ(gInstLevel[s], 1.0);
+        EXPECT_EQ(gInstPan[s], pans[s]);
+        EXPECT_EQ(gVoiceParam[s]->m_voiceLevel, 0.1 * (s + 1));
+        EXPECT_EQ(gVoiceParam[s]->m_name, L"Inst" + std::to_wstring(s + 1));
+    }
+    EXPECT_EQ(gNoteNo[4], 48); // no line: untouched
+    EXPECT_EQ(g_WindowTitile, L"MyKit");
+    EXPECT_EQ(m_posted, (std::vector<std::string>{"PARAM_LOAD", "PARAM_LOAD", "PARAM_LOAD",
+                                                  "PARAM_LOAD", "PrmUpdate", "PartUpdate"}));
+    EXPECT_TRUE(m_dialogs.alerts().empty());
+}
+
+TEST_F(KitListTest, FieldCountsDecideWhatALineSets)
+{
+    saveInstrument(0, "Snare");
+    gVoiceParam[0]->m_voiceLevel = 0.5; // differs from the saved file
+    struct Case
+    {
+        std::string line;
+        int slot;
+        int note;
+        double level;
+        double pan;
+    };
+    const Case cases[] = {
+        {"3,Snare.prm,38\r\n", 2, 38, 1.0, 0.5},
+        {"3,Snare.prm,38,100\r\n", 2, 38, 100.0 / 127, 0.5},
+        {"3,Snare.prm,38,127,64\r\n", 2, 38, 1.0, 0.5},
+        {"3,Snare.prm,38,127,65\r\n", 2, 38, 1.0, 65.0 / 127},
+        {"3,Snare.prm,38,127,0\r\n", 2, 38, 1.0, 0.0},
+        {"3,Snare.prm,38,127,127\r\n", 2, 38, 1.0, 1.0},
+        {" 3,Snare.prm,38,12.5x,64.9\r\n", 2, 38, 12.5 / 127, 64.9f / 128.0},
+        {"3,Snare.prm,38,127,64,9\r\n", 2, 41, 0.25, 0.75}, // six fields: loads only
+        {" 3z,Snare.prm,abc\r\n", 2, 0, 1.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        gNoteNo[c.slot] = 41;
+        gInstLevel[c.slot] = 0.25;
+        gInstPan[c.slot] = 0.75;
+        gVoiceParam[c.slot]->m_voiceLevel = 0.5;
+        writeFile(path("Kit.allprm"), c.line);
+        EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
+        EXPECT_EQ(gNoteNo[c.slot], c.note) << c.line;
+        EXPECT_DOUBLE_EQ(gInstLevel[c.slot], c.level) << c.line;
+        EXPECT_DOUBLE_EQ(gInstPan[c.slot], c.pan) << c.line;
+        EXPECT_EQ(gVoiceParam[c.slot]->m_voiceLevel, 1.0) << c.line; // Snare.prm was read
+        EXPECT_EQ(gVoiceParam[c.slot]->m_name, L"Snare") << c.line;
+    }
+}
+
+TEST_F(KitListTest, LinesNeedTheirLineEndAndAValidSlot)
+{
+    struct Case
+    {
+        std::string text;
+        int loaded; // instrument files named
+    };
+    const Case cases[] = {
+        {"1,A.prm,35\r\n2,B.prm,38", 1}, // the last line lacks its line end
+        {"1,A.prm,35\n2,B.prm,38\n", 0}, // line feeds alone: no line at all
+        {"0,A.prm,35\r\n17,B.prm,38\r\n-1,C.prm,1\r\n", 0},
+        {"\r\n1\r\nnothing\r\n", 0}, // no "," in a line
+        {"1,A.prm\r\n", 1},          // two fields: the file only
+        {"1,A.prm,35\xff\r\n", 0},   // not UTF-8: no lines
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = m_dialogs.alerts().size();
+        writeFile(path("Kit.allprm"), c.text);
+        EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
+        EXPECT_EQ(static_cast<int>(m_dialogs.alerts().size() - before), c.loaded) << c.text;
+    }
+}
+
+TEST_F(KitListTest, MissingFilesAlertInListOrderAndLinesStillApply)
+{
+    writeFile(path("Kit.allprm"), "5,Gone.prm,70,127,0\r\n2,Lost.prm,71\r\n");
+    EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
+    ASSERT_EQ(m_dialogs.alerts().size(), 2u);
+    EXPECT_EQ(m_dialogs.alerts()[0].messageText, path("Gone.prm") + " not found");
+    EXPECT_EQ(m_dialogs.alerts()[1].messageText, path("Lost.prm") + " not found");
+    EXPECT_EQ(gNoteNo[4], 70);
+    EXPECT_EQ(gInstPan[4], 0.0);
+    EXPECT_EQ(gNoteNo[1], 71);
+    EXPECT_EQ(gVoiceParam[4]->m_name, L"NO NAME");
+}
+
+TEST_F(KitListTest, AnUnreadableListStillSetsTheTitle)
+{
+    EXPECT_TRUE(file::LoadKitParameter(path("Absent.allprm")));
+    EXPECT_EQ(g_WindowTitile, L"Absent");
+    EXPECT_EQ(m_posted, (std::vector<std::string>{"PrmUpdate", "PartUpdate"}));
+}
+
+TEST_F(KitListTest, TheMenuFrontAsksForAKitList)
+{
+    EXPECT_FALSE(LoadKitParameter()); // cancelled
+    ASSERT_EQ(m_dialogs.openPanels().size(), 1u);
+    EXPECT_EQ(m_dialogs.openPanels()[0].fileTypes, std::vector<std::string>{"allprm"});
+    EXPECT_EQ(m_dialogs.openPanels()[0].message, "Parameters File(*.allprm)");
+    EXPECT_EQ(g_WindowTitile, L"NO TITLE");
+    EXPECT_TRUE(m_posted.empty());
+
+    writeFile(path("Chosen.allprm"), "1,A.prm,40\r\n");
+    m_dialogs.scriptOpenPanel(path("Chosen.allprm"));
+    EXPECT_TRUE(LoadKitParameter());
+    EXPECT_EQ(gNoteNo[0], 40);
+    EXPECT_EQ(g_WindowTitile, L"Chosen");
+}
+
+TEST_F(KitListTest, NumbersParseLikeThePlatformsStringValues)
+{
+    EXPECT_EQ(file::kitIntValue("  42abc"), 42);
+    EXPECT_EQ(file::kitIntValue("-7"), -7);
+    EXPECT_EQ(file::kitIntValue("+8"), 8);
+    EXPECT_EQ(file::kitIntValue("x1"), 0);
+    EXPECT_EQ(file::kitIntValue(""), 0);
+    EXPECT_EQ(file::kitIntValue("99999999999999"), 2147483647);
+    EXPECT_EQ(file::kitIntValue("-99999999999999"), -2147483647 - 1);
+    EXPECT_EQ(file::kitFloatValue(" 63.5 "), 63.5f);
+    EXPECT_EQ(file::kitFloatValue(".5"), 0.5f);
+    EXPECT_EQ(file::kitFloatValue("7."), 7.0f);
+    EXPECT_EQ(file::kitFloatValue("1e3"), 1.0f);
+    EXPECT_EQ(file::kitFloatValue("-"), 0.0f);
+    // Far beyond the float range: stays finite.
+    EXPECT_EQ(file::kitFloatValue(std::string(60, '9')), 3.40282347e+38f);
+}
+
+} // namespace

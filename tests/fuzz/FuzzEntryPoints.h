@@ -1,0 +1,12 @@
+// The fuzz entry points for the readers of outside files. Each libFuzzer target wraps one;
+// the smoke test runs them all over the checked-in fixtures with any compiler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// An instrument archive: read, then applied to slot 1 of the kit.
+int korvoFuzzInstFile(const std::uint8_t* data, std::size_t size);
+
+// A kit list: written to a file in a private folder and loaded by the kit loader.
+int korvoFuzzKitList(const std::uint8_t* data, std::size_t size);

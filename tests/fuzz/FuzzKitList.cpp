@@ -1,0 +1,43 @@
+#include "FuzzEntryPoints.h"
+#include "FuzzSupport.h"
+
+#include "engine/file/KitList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A private folder for the list; the instrument files it names are mostly missing.
+const std::string& kitPath()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/korvo-fuzz-kit-XXXXXX";
+        const char* dir = ::mkdtemp(pattern);
+        return std::string(dir != nullptr ? dir : "/tmp") + "/Fuzz.allprm";
+    }();
+    return path;
+}
+
+} // namespace
+
+int korvoFuzzKitList(const std::uint8_t* data, std::size_t size)
+{
+    korvo::fuzz::setUpOnce();
+    std::FILE* f = std::fopen(kitPath().c_str(), "wb");
+    if (f == nullptr)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    korvo::file::LoadKitParameter(kitPath());
+    return 0;
+}
+
+#ifdef KORVO_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return korvoFuzzKitList(data, size);
+}
+#endif

@@ -1,0 +1,187 @@
+// The partial chain as heard: filter routing and its bypass flags, mute and partial level,
+// empty breakpoint lists, and the shared noise streams.
+#include "tests/synth_core/EngineTestSupport.h"
+
+#include "engine/model/KitGlobals.h"
+#include "engine/synth/SndDrum.h"
+
+#include <cmath>
+
+namespace {
+
+PartialParam& Partial0()
+{
+    return gVoiceParam[0]->m_partialParam[0];
+}
+
+void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, double tol = 1e-12)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], tol) << "frame " << i;
+}
+
+void SetLowPass(BiquadParam& bq, double freq)
+{
+    bq.m_type = BQF_LPF;
+    bq.m_freq = freq;
+    bq.m_q = 0.7071;
+    bq.m_gain = 1.0;
+}
+
+} // namespace
+
+TEST_F(SynthEngine, FilterRoutingAndBypassFlags)
+{
+    MakeSteadySlot(0);
+    const std::vector<double> dry = PlayOnce(0, 127).L;
+    SetLowPass(Partial0().m_biquad1, 300.0);
+    SetLowPass(Partial0().m_biquad2, 300.0);
+    // A curve far from the identity, so a curve that should be bypassed would show.
+    auto& curve = Partial0().m_waveShaping.m_controlPoints;
+    curve.RemoveAll();
+    curve.AddPoint(-1.0, 1.0, true, false);
+    curve.AddPoint(1.0, -1.0, true, false);
+
+    // Serial with all three stages bypassed: the oscillator straight to the output.
+    Partial0().m_filterConnection = FC_SERIAL;
+    ExpectSame(PlayOnce(0, 127).L, dry);
+
+    // Serial with biquad 1 only: a low-pass at 300 Hz takes most of a 220 Hz sawtooth's edge.
+    Partial0().m_biquad1.m_bThru = false;
+    const std::vector<double> serialBq1 = PlayOnce(0, 127).L;
+    EXPECT_LT(PeakAbs(serialBq1, 1000), 0.8 * PeakAbs(dry, 1000));
+
+    // Parallel ignores both bypass flags: level 1 on biquad 1 and 0 on biquad 2 is the
+    // serial biquad 1, even with biquad 1 flagged as bypassed.
+    Partial0().m_filterConnection = FC_PARALLEL;
+    Partial0().m_biquad1.m_bThru = true;
+    Partial0().m_biquadLevel1 = 1.0;
+    Partial0().m_biquadLevel2 = 0.0;
+    ExpectSame(PlayOnce(0, 127).L, serialBq1);
+
+    // Parallel with both levels 0 feeds 0 to the (bypassed) curve: silence.
+    Partial0().m_biquadLevel1 = 0.0;
+    EXPECT_EQ(PeakAbs(PlayOnce(0, 127).L), 0.0);
+
+    // An unknown routing value leaves the signal as it is.
+    Partial0().m_filterConnection = static_cast<FilterConnection>(7);
+    ExpectSame(PlayOnce(0, 127).L, dry);
+}
+
+TEST_F(SynthEngine, IdentityCurveLeavesTheSignalWithinAPixel)
+{
+    MakeSteadySlot(0);
+    const std::vector<double> dry = PlayOnce(0, 127).L;
+    auto& curve = Partial0().m_waveShaping.m_controlPoints;
+    curve.RemoveAll();
+    curve.AddPoint(-1.0, -1.0, true, false);
+    curve.AddPoint(1.0, 1.0, true, false);
+    Partial0().m_waveShaping.m_bThru = false;
+    ExpectSame(PlayOnce(0, 127).L, dry, 0.02);
+}
+
+TEST_F(SynthEngine, MutedOrZeroLevelPartialIsSilentButEndsWithItsEnvelope)
+{
+    // The built-in instrument: its output envelope ends after two seconds.
+    gDrum.StartVoice(0, 127, false);
+    const size_t sounding = RenderMix(3 * 44100, 512, true).L.size();
+
+    struct Case
+    {
+        const char* name;
+        char mute;
+        double level;
+    } cases[] = {{"muted", 1, 0.7}, {"level 0", 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Partial0().m_bMute = c.mute;
+        Partial0().m_partialLevel = c.level;
+        gDrum.StartVoice(0, 127, false);
+        const StereoMix m = RenderMix(3 * 44100, 512, true);
+        EXPECT_EQ(PeakAbs(m.L), 0.0);
+        EXPECT_EQ(m.L.size(), sounding);
+        EXPECT_EQ(gDrum.GetVoiceCount(), 0);
+    }
+}
+
+TEST_F(SynthEngine, DefaultNoteEndsWhenItsOutputEnvelopeEnds)
+{
+    // Last output breakpoint at 2 s (88200 samples): the envelope reaches it at the next
+    // service point and the stage switches off one service period later.
+    for (int block : {512, 64}) {
+        SCOPED_TRACE(block);
+        gDrum.StartVoice(0, 127, false);
+        const StereoMix m = RenderMix(3 * 44100, block, true);
+        EXPECT_EQ(gDrum.GetVoiceCount(), 0);
+        EXPECT_GT(m.L.size(), 88200u + 16);
+        EXPECT_LE(m.L.size(), 88200u + 32 + static_cast<size_t>(block));
+        EXPECT_GT(PeakAbs(m.L, 0, 4410), 0.3);
+        EXPECT_LT(PeakAbs(m.L, m.L.size() - 512), 1e-4);
+    }
+}
+
+TEST_F(SynthEngine, EmptyBreakpointListsNeverBreakTheVoice)
+{
+    MakeSteadySlot(0);
+    Partial0().m_vcfParam.m_bThru = false;
+    SetSinglePoint(Partial0().m_vcfParam.m_VCFFcEnv.m_controlPoints, 1.0);
+    Partial0().m_vcfParam.m_offsetFreq = 2000.0;
+    const std::vector<double> ref = PlayOnce(0, 127).L;
+    ASSERT_GT(PeakAbs(ref), 0.1);
+
+    // An empty pitch, oscillator-amplitude or cutoff envelope acts as one point of 1.0.
+    ControlPointList* lists[] = {&Partial0().m_pitchEnv.m_controlPoints,
+                                 &Partial0().m_oscVcaParam.m_controlPoints,
+                                 &Partial0().m_vcfParam.m_VCFFcEnv.m_controlPoints};
+    for (ControlPointList* list : lists) {
+        list->RemoveAll();
+        ExpectSame(PlayOnce(0, 127).L, ref);
+        SetSinglePoint(*list, 1.0);
+    }
+
+    // An empty output envelope: silent and finished at once; the block still counts it.
+    Partial0().m_vcaParam.m_envParam.m_controlPoints.RemoveAll();
+    gDrum.StartVoice(0, 127, false);
+    double left[512] = {}, right[512] = {};
+    SndObj::changeBuffSize(512);
+    EXPECT_EQ(gDrum.Generate(left, right), 1);
+    EXPECT_EQ(gDrum.GetVoiceCount(), 0);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(left[i], 0.0);
+}
+
+TEST_F(SynthEngine, AllNopVoiceIsRenderedOnceAndRemoved)
+{
+    for (int k = 0; k < 8; ++k)
+        gVoiceParam[0]->m_partialParam[k].m_type = NOP;
+    gDrum.StartVoice(0, 127, false);
+    double left[64] = {}, right[64] = {};
+    SndObj::changeBuffSize(64);
+    EXPECT_EQ(gDrum.Generate(left, right), 1);
+    EXPECT_EQ(gDrum.GetVoiceCount(), 0);
+}
+
+TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
+{
+    MakeSteadyPartial(*gVoiceParam[0], 0, NOISE, 60);
+    MakeSteadyPartial(*gVoiceParam[1], 0, NOISE, 60);
+    MakeSteadyPartial(*gVoiceParam[2], 0, NOISE2, 60);
+    gInstPan[0] = 0.0; // voice 0 alone on the left
+    gInstPan[1] = 1.0; // voice 1 alone on the right
+    gDrum.StartVoice(0, 127, false);
+    gDrum.StartVoice(1, 127, false);
+    const StereoMix same = RenderMix(2048);
+    ASSERT_GT(PeakAbs(same.L), 0.1);
+    ExpectSame(same.L, same.R);
+    DrainVoices();
+
+    gInstPan[2] = 1.0;
+    gDrum.StartVoice(0, 127, false);
+    gDrum.StartVoice(2, 127, false);
+    const StereoMix differ = RenderMix(2048);
+    double diff = 0.0;
+    for (size_t i = 0; i < differ.L.size(); ++i)
+        diff = std::max(diff, std::fabs(differ.L[i] - differ.R[i]));
+    EXPECT_GT(diff, 0.1);
+}
