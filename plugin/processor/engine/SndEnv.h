@@ -1,0 +1,72 @@
+// Envelope player over a copy of (ms, value) points: every 16 samples it gives the value 16
+// samples ahead, moving exponentially between breakpoints; its users ramp linearly to it.
+#pragma once
+
+#include "engine/dsp/GraphLineEquation.h"
+#include "plugin/processor/engine/SndParam.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace korvo::plg {
+
+class SndEnv
+{
+public:
+    enum State : int
+    {
+        Running = 0,
+        Done = 5
+    };
+
+    void SetSamplerate(double rate) { m_rate = rate; }
+    // The points stay owned by the caller and must outlive the player.
+    void SetParam(const std::vector<SndEnvPoint>* points) { m_points = points; }
+    void SetDecibel(bool isDb) { m_isDb = isDb; }
+
+    // The axis arguments are not consulted: time is linear, values logarithmic.
+    void Start(GraphLineEquation::AxisType x = GraphLineEquation::XLin,
+               GraphLineEquation::AxisType y = GraphLineEquation::YLog);
+    // One sample on; true on a control tick, when Value() holds a new target.
+    bool IncCurSample()
+    {
+        ++m_counter;
+        return m_counter == m_nextTick && Tick();
+    }
+
+    double Value() const { return m_value; }
+    double StartValue() const { return m_startValue; }
+    bool IsFinished() const { return m_finished; }
+    bool IsEmpty() const { return PointCount() == 0; }
+
+private:
+    // The control-tick work of IncCurSample; always true.
+    bool Tick();
+    int PointCount() const { return m_points ? int(m_points->size()) : 0; }
+    double PointValue(int i) const;
+    double PointPos(int i) const;
+    // Segment from point i to point i + 1; a segment without samples makes no line.
+    void BuildSegment(int i);
+    bool InSegment(std::int64_t x) const;
+    // The value at x of the current segment, or the next point's value without a line.
+    double SegmentValue(std::int64_t x) const;
+
+    int m_state = Running;
+    std::int64_t m_counter = 0;
+    int m_segment = 0;
+    const std::vector<SndEnvPoint>* m_points = nullptr;
+    std::optional<GraphLineEquation> m_line;
+    std::int64_t m_lineStart = 0; // [start, end) in samples
+    std::int64_t m_lineEnd = 0;
+    double m_lineScale = 1.0; // x units per line unit, so the line's int bounds never overflow
+    bool m_finished = false;
+    std::int64_t m_nextTick = 16;
+    double m_value = 1.0;
+    double m_startValue = 1.0;
+    bool m_lastReached = false;
+    bool m_isDb = true;
+    double m_rate = 44100.0;
+};
+
+} // namespace korvo::plg

@@ -1,0 +1,67 @@
+// One partial of a sounding voice: oscillator, oscillator amplifier, two biquads and the
+// wave-shape curve in series or parallel, the resonant low-pass and the output amplifier,
+// rendered into a block buffer of doubles.
+#pragma once
+
+#include "plugin/processor/engine/SndBiquad.h"
+#include "plugin/processor/engine/SndOsc.h"
+#include "plugin/processor/engine/SndParam.h"
+#include "plugin/processor/engine/SndVCA.h"
+#include "plugin/processor/engine/SndVCF.h"
+#include "plugin/processor/engine/SndWaveShaping.h"
+
+#include <memory>
+
+namespace korvo::plg {
+
+class SndPartial
+{
+public:
+    SndPartial() = default;
+    SndPartial(const SndPartial&) = delete;
+    SndPartial& operator=(const SndPartial&) = delete;
+
+    // The engine's noise and metallic phase generator; both outlive the partial.
+    void SetShared(korvo::dsp::XorShiftNoise* noise, SndRandom* random);
+    // A zeroed block buffer of n doubles.
+    void ChangeBuffSize(int n);
+    // Writes the rate into every unit; recomputes the DC cut and the biquad coefficients.
+    void SetSamplerate(double rate);
+    // Applies a copy of the partial's parameters at note start.
+    void SetParam(int inst, const SndPartialParam& p, int blockLength);
+    void Start(int inst, int velocity);
+    // frames samples (at most the block length) into the block buffer.
+    void Generate(int frames);
+    // The output amplifier's fade.
+    void Truncate() { m_vca.Truncate(); }
+
+    bool IsOFF() const { return m_off; }
+    const double* Buffer() const { return m_buffer.get(); }
+    int BufferSize() const { return m_bufferSize; }
+    const SndPartialParam& Param() const { return m_param; }
+
+    int m_index = 0; // partial 0..7 of its voice
+
+private:
+    // Waveform 0, a waveform outside 0..7 and an empty amplitude envelope render silence.
+    bool IsSilent() const;
+    double Shape(double x) const { return m_waveShaping.Convert(x); }
+
+    SndPartialParam m_param;
+    SndOsc m_osc;
+    SndVCA m_oscVca;
+    SndVCF m_vcf;
+    SndWaveShaping m_waveShaping;
+    SndBiquad m_biquad1;
+    SndBiquad m_biquad2;
+    SndVCA m_vca;
+    bool m_off = true;
+    std::unique_ptr<double[]> m_buffer;
+    int m_bufferSize = 0;
+    double m_level1Cur = 1.0, m_level1Target = 1.0;
+    double m_level2Cur = 1.0, m_level2Target = 1.0;
+    double m_ampEnvDepth = 1.0;
+    double m_outLevel = 0.0;
+};
+
+} // namespace korvo::plg

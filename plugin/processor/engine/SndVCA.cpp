@@ -1,0 +1,45 @@
+#include "plugin/processor/engine/SndVCA.h"
+
+#include "plugin/processor/engine/SndObj.h"
+
+namespace korvo::plg {
+
+void SndVCA::SetSamplerate(double rate)
+{
+    m_rate = rate;
+    m_env.SetSamplerate(rate);
+}
+
+void SndVCA::SetParam(const std::vector<SndEnvPoint>* env)
+{
+    m_env.SetParam(env);
+    m_env.SetDecibel(true);
+    m_env.Start();
+}
+
+void SndVCA::Start(double level)
+{
+    m_env.Start();
+    m_envGain = m_env.StartValue();
+    m_step = (m_env.Value() - m_env.StartValue()) / SndObj::kServiceInterval;
+    m_truncating = false;
+    m_off = false;
+    m_fadeStep = 256.0 / (0.04 * m_rate);
+    m_levelCur = m_levelTarget = level;
+}
+
+void SndVCA::Truncate()
+{
+    m_truncating = true;
+    m_fadeGain = 1.0;
+    m_fadePos = 0.0;
+}
+
+void SndVCA::Generate(double* buffer, double level, int frames)
+{
+    SetLevel(level);
+    for (int i = 0; i < frames; ++i)
+        buffer[i] = Process(buffer[i]);
+}
+
+} // namespace korvo::plg

@@ -1,0 +1,61 @@
+#include "plugin/processor/engine/SndVCF.h"
+
+#include "engine/dsp/Tables.h"
+#include "plugin/processor/engine/SndObj.h"
+
+#include <cmath>
+
+namespace korvo::plg {
+
+using korvo::dsp::StateVariableLowPass;
+
+void SndVCF::SetSamplerate(double rate)
+{
+    m_rate = rate;
+    m_env.SetSamplerate(rate);
+    m_filter.SetSamplerate(rate);
+}
+
+void SndVCF::SetParam(const SndPartialParam* p)
+{
+    m_param = p;
+    m_env.SetParam(&p->mVcfEnv);
+    m_env.SetDecibel(false);
+    m_env.Start();
+}
+
+double SndVCF::Cutoff(double envValue) const
+{
+    const double c = m_param->mCutoff;
+    const double e = SndObj::Finite(m_param->mEnvDepth, 0.0);
+    const double cutoff = c * (e * (envValue - 1.0) + 1.0) + m_velocityOffset;
+    if (!std::isfinite(cutoff))
+        return m_filter.maxCutoff;
+    return m_filter.LimitCutoff(cutoff);
+}
+
+void SndVCF::Service()
+{
+    m_filter.Service(Cutoff(m_env.Value()), SndObj::Finite(m_param->mReso, 0.0));
+}
+
+void SndVCF::Start(int velocity)
+{
+    m_filter.Reset();
+    m_env.Start();
+    // The offset row is built for this note alone, so notes on other threads or of other
+    // engines never share it.
+    float row[korvo::dsp::kVelocityRowLength];
+    korvo::dsp::MakeVelocityCutoffRow(row, SndObj::Finite(m_param->mVeloEnvDepth, 0.0));
+    m_velocityOffset = row[velocity];
+    m_filter.Begin(Cutoff(m_env.StartValue()));
+    Service();
+}
+
+void SndVCF::Generate(double* buf, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        buf[i] = Process(buf[i]);
+}
+
+} // namespace korvo::plg

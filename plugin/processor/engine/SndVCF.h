@@ -1,0 +1,46 @@
+// Resonant low-pass of a partial: the shared state-variable filter with its cutoff following
+// the filter envelope around the base cutoff, plus the note's velocity offset.
+#pragma once
+
+#include "engine/dsp/StateVariableLowPass.h"
+#include "plugin/processor/engine/SndEnv.h"
+#include "plugin/processor/engine/SndParam.h"
+
+namespace korvo::plg {
+
+class SndVCF
+{
+public:
+    void SetSamplerate(double rate);
+    // Binds the partial's copy (owned by the partial) and starts the envelope player.
+    void SetParam(const SndPartialParam* p);
+    // Note start: memories cleared, velocity offset of this note, first coefficients.
+    void Start(int velocity);
+    void Generate(double* buf, int frames);
+    // One sample; bypassed (envelope included) when the record says so.
+    double Process(double x)
+    {
+        if (m_param->mVcfThru)
+            return x;
+        if (m_env.IncCurSample())
+            Service();
+        return m_filter.Process(x);
+    }
+
+    double VelocityOffset() const { return m_velocityOffset; }
+    const korvo::dsp::StateVariableLowPass& Filter() const { return m_filter; }
+
+private:
+    // Cutoff for an envelope value: base cutoff scaled by depth, plus the offset; a
+    // non-finite result stands at the top limit.
+    double Cutoff(double envValue) const;
+    void Service();
+
+    const SndPartialParam* m_param = nullptr;
+    SndEnv m_env;
+    korvo::dsp::StateVariableLowPass m_filter;
+    double m_velocityOffset = 0.0;
+    double m_rate = 44100.0;
+};
+
+} // namespace korvo::plg

@@ -1,0 +1,221 @@
+#include "plugin/processor/engine/SndVoice.h"
+
+#include "engine/dsp/Tables.h"
+#include "plugin/processor/ParameterInst.h"
+#include "plugin/processor/engine/SndObj.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvo::plg {
+
+const std::array<double, 128>& SndVoice::m_velocityCurve = korvo::dsp::gVelocityCurve;
+const std::array<double, 101>& SndVoice::m_velocityCos = korvo::dsp::PanCosTable();
+const std::array<double, 101>& SndVoice::m_velocitySin = korvo::dsp::PanSinTable();
+
+namespace {
+
+double levelGain(float db)
+{
+    return double(float(SndObj::DbToGain(SndObj::Finite(db, -100.0))));
+}
+
+// Pan-law index of a partial: the instrument pan dominates the partial's own.
+int panIndex(double partialPan, double instPan)
+{
+    const double x = 2.0 * (partialPan - 0.5);
+    const double i = 2.0 * (instPan - 0.5);
+    double idx = ((std::fabs(x) + 1.0) * i + x + 1.0) * 50.0;
+    if (!(idx > 0.0))
+        return 0;
+    return idx < 100.0 ? int(idx) : 100;
+}
+
+// Partial 0 times (partial m + offset) plus the others for a source m of 1..7, else the sum.
+double route(const double* parts, int dest, double offset)
+{
+    double sum = 0.0;
+    if (dest >= 1 && dest <= 7) {
+        for (int k = 1; k < SndVoice::numPartials; ++k)
+            if (k != dest)
+                sum += parts[k];
+        return parts[0] * (parts[dest] + offset) + sum;
+    }
+    for (int k = 0; k < SndVoice::numPartials; ++k)
+        sum += parts[k];
+    return sum;
+}
+
+double clip(double v)
+{
+    if (v > 1.0)
+        return 1.0;
+    if (v < -1.0)
+        return -1.0;
+    return v == v ? v : 0.0;
+}
+
+} // namespace
+
+SndVoice::SndVoice() = default;
+
+SndVoice::~SndVoice()
+{
+    m_instCopy.reset();
+}
+
+void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, double rate,
+                     int blockLength, korvo::dsp::XorShiftNoise* noise, SndRandom* random)
+{
+    m_blocks.store(0, std::memory_order_relaxed);
+    m_voiceID = SndObj::NextVoiceID();
+    m_inst = inst;
+
+    m_instCopy = std::make_unique<SndInstParam>();
+    m_instCopy->CopyFrom(*live);
+    m_live = live;
+
+    for (SndPartial& p : m_partials) {
+        p.SetShared(noise, random);
+        p.SetSamplerate(rate);
+    }
+    for (int k = 0; k < numPartials; ++k) {
+        m_partials[k].m_index = k;
+        m_partials[k].SetParam(inst, m_instCopy->mPartial[k], blockLength);
+    }
+
+    m_velocityGain = m_velocityCurve[size_t(velocity)];
+    m_flag = flag;
+    for (SndPartial& p : m_partials)
+        p.Start(inst, velocity);
+
+    m_off.store(false, std::memory_order_relaxed);
+    m_blocks.store(0, std::memory_order_relaxed);
+
+    m_levelDb = live->mLevel;
+    m_levelCur = m_levelTarget = levelGain(m_levelDb);
+    m_panCur = m_panTarget = live->mPan / 128.0;
+    for (int k = 0; k < numPartials; ++k)
+        m_partialPanCur[k] = m_partialPanTarget[k] = live->mPartial[k]->mPan / 128.0;
+}
+
+void SndVoice::ChangeBuffSize(int n)
+{
+    for (SndPartial& p : m_partials)
+        p.ChangeBuffSize(n);
+}
+
+void SndVoice::SetSamplerate(double rate)
+{
+    for (SndPartial& p : m_partials)
+        p.SetSamplerate(rate);
+}
+
+void SndVoice::Generate(float* left, float* right, int frames, double masterGain)
+{
+    m_blocks.store(m_blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (m_truncateRequest.exchange(false, std::memory_order_acquire)) {
+        for (SndPartial& p : m_partials)
+            p.Truncate();
+    }
+    // The engine's pieces fit the buffers; a voice built while a preparation changed the
+    // block length still never reads past its own.
+    const int chunk = std::max(m_partials[0].BufferSize(), 1);
+    int done = 0;
+    do {
+        const int n = std::min(frames - done, chunk);
+        GeneratePiece(left + done, right != nullptr ? right + done : nullptr, n, masterGain);
+        done += n;
+    } while (done < frames);
+}
+
+void SndVoice::GeneratePiece(float* left, float* right, int frames, double masterGain)
+{
+    for (SndPartial& p : m_partials)
+        p.Generate(frames);
+
+    const SndPartialParam& p0 = m_instCopy->mPartial[0];
+    const int dest = p0.mAmpModDest;
+    const double offset = SndObj::Finite(p0.mAmpModOffset, 0.0);
+    const bool stereo = right != nullptr;
+    if (stereo) {
+        m_panTarget = m_live->mPan / 128.0;
+        for (int k = 0; k < numPartials; ++k)
+            m_partialPanTarget[k] = m_live->mPartial[k]->mPan / 128.0;
+    }
+
+    bool allOff = true;
+    const double* buf[numPartials];
+    for (int k = 0; k < numPartials; ++k) {
+        allOff = allOff && m_partials[k].IsOFF();
+        buf[k] = m_partials[k].Buffer();
+    }
+    if (allOff && frames > 0)
+        m_off.store(true, std::memory_order_relaxed);
+
+    const double gain = m_velocityGain * masterGain;
+    double l[numPartials];
+    double r[numPartials];
+    // Once the pans have settled on their targets the pan-law gains stay as they are for
+    // the piece: take them once.
+    bool pansSettled = stereo && m_panCur == m_panTarget;
+    for (int k = 0; k < numPartials && pansSettled; ++k)
+        pansSettled = m_partialPanCur[k] == m_partialPanTarget[k];
+    if (pansSettled) {
+        double gl[numPartials];
+        double gr[numPartials];
+        for (int k = 0; k < numPartials; ++k) {
+            const int idx = panIndex(m_partialPanCur[k], m_panCur);
+            gl[k] = m_velocityCos[size_t(idx)];
+            gr[k] = m_velocitySin[size_t(idx)];
+        }
+        for (int j = 0; j < frames; ++j) {
+            const float db = m_live->mLevel;
+            if (db != m_levelDb) {
+                m_levelDb = db;
+                m_levelTarget = levelGain(db);
+            }
+            for (int k = 0; k < numPartials; ++k) {
+                const double s = buf[k][j];
+                l[k] = s * gl[k];
+                r[k] = s * gr[k];
+            }
+            m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+            const double level = m_levelCur * gain;
+            left[j] = float(left[j] + clip(route(l, dest, offset) * level));
+            right[j] = float(right[j] + clip(route(r, dest, offset) * level));
+        }
+        return;
+    }
+    for (int j = 0; j < frames; ++j) {
+        // The level is followed every sample; its gain is recomputed only when it changed.
+        const float db = m_live->mLevel;
+        if (db != m_levelDb) {
+            m_levelDb = db;
+            m_levelTarget = levelGain(db);
+        }
+        if (!stereo) {
+            double s[numPartials];
+            for (int k = 0; k < numPartials; ++k)
+                s[k] = buf[k][j];
+            m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+            const double v = clip(route(s, dest, offset) * m_levelCur * gain);
+            left[j] = float(left[j] + v);
+            continue;
+        }
+        m_panCur = SndObj::Follow(m_panCur, m_panTarget);
+        for (int k = 0; k < numPartials; ++k) {
+            m_partialPanCur[k] = SndObj::Follow(m_partialPanCur[k], m_partialPanTarget[k]);
+            const int idx = panIndex(m_partialPanCur[k], m_panCur);
+            const double s = buf[k][j];
+            l[k] = s * m_velocityCos[size_t(idx)];
+            r[k] = s * m_velocitySin[size_t(idx)];
+        }
+        m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+        const double level = m_levelCur * gain;
+        left[j] = float(left[j] + clip(route(l, dest, offset) * level));
+        right[j] = float(right[j] + clip(route(r, dest, offset) * level));
+    }
+}
+
+} // namespace korvo::plg

@@ -1,0 +1,87 @@
+#include "plugin/processor/engine/SndWaveShaping.h"
+
+#include "engine/dsp/CubicSpline.h"
+
+#include <cmath>
+
+namespace korvo::plg {
+
+namespace {
+float curveCoord(float v)
+{
+    // The curve lives in -1..1; a stored value outside it (or not finite) cannot be drawn
+    // and would overflow the chord lengths of the fit.
+    if (!(v > -1.0f)) // NaN too
+        return -1.0f;
+    return v < 1.0f ? v : 1.0f;
+}
+} // namespace
+
+void SndWaveShaping::MakeConvertTable()
+{
+    if (m_points == nullptr)
+        return;
+    std::vector<float> xs;
+    std::vector<float> ys;
+    xs.reserve(m_points->size());
+    ys.reserve(m_points->size());
+    float t = 0.0f; // running chord length, as the fit sums it
+    for (const SndShapePoint& p : *m_points) {
+        const float x = curveCoord(p.x);
+        const float y = curveCoord(p.y);
+        if (!xs.empty()) {
+            // A point that repeats its predecessor (or lies so close that the running chord
+            // length does not grow) makes a zero interval, which the fit cannot take.
+            const float dx = x - xs.back();
+            const float dy = y - ys.back();
+            const float next = t + std::sqrt(dx * dx + dy * dy);
+            if (!(next > t))
+                continue;
+            t = next;
+        }
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    if (xs.size() < 2)
+        return;
+
+    std::vector<float> sx;
+    std::vector<float> sy;
+    CubicSpline::FitParametric(xs.data(), ys.data(), int(xs.size()), kSplinePoints, sx, sy);
+    for (int i = 0; i < kSplinePoints; ++i) {
+        m_x[i] = sx[size_t(i)];
+        m_y[i] = sy[size_t(i)];
+    }
+    m_x[kSplinePoints] = 1.0f;
+    m_y[kSplinePoints] = m_y[kSplinePoints - 1];
+
+    for (int j = 0; j < kTableSize; ++j) {
+        const double a = -1.0 + 0.02 * j;
+        int k = 0;
+        while (k < kSplinePoints && !(a < m_x[k]))
+            ++k;
+        double y;
+        if (k == 0) {
+            // Left of the curve's first point.
+            y = m_y[0];
+        } else {
+            const double p = m_x[k - 1];
+            const double q = m_x[k];
+            const double d = p == q ? k - 1 : (k - 1) + (a - p) / (q - p);
+            if (!(d < kSplinePoints))
+                break;
+            const int i = int(d);
+            y = m_y[i] + (d - i) * (double(m_y[i + 1]) - m_y[i]);
+        }
+        if (y > 1.0)
+            y = 1.0;
+        if (y < -1.0)
+            y = -1.0;
+        if (1.0 - y < 1e-5)
+            y = 1.0;
+        m_table[j] = y;
+    }
+    m_table[kTableSize - 1] = 1.0;
+}
+
+} // namespace korvo::plg
