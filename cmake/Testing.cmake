@@ -26,5 +26,6 @@ function(korvo_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()
