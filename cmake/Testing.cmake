@@ -20,6 +20,12 @@ function(korvo_add_test name)
             return()
         endif()
     endif()
+    # End-to-end tests run real servers in real time: alone, so a busy machine doesn't make
+    # the dummy driver skip cycles under them.
+    set(serial "")
+    if("e2e" IN_LIST T_LABELS OR "host" IN_LIST T_LABELS OR "xvfb" IN_LIST T_LABELS)
+        set(serial RUN_SERIAL TRUE)
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     korvo_warnings(${name})
@@ -27,5 +33,5 @@ function(korvo_add_test name)
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial})
 endfunction()

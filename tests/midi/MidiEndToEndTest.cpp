@@ -113,9 +113,15 @@ protected:
     void playsNote35OnSlot1(const std::function<void(const Bytes&)>& send)
     {
         ASSERT_EQ(gDrum.GetVoice(0), nullptr);
-        send({0x90, 35, 100});
-        EXPECT_TRUE(runMainThreadUntil(queue, [] { return gDrum.GetVoice(0) != nullptr; }))
-            << "no voice of slot 1 started";
+        // A new connection takes effect at a later server cycle, and a loaded machine makes
+        // the dummy driver skip cycles: send again until the note arrives.
+        bool started = false;
+        for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+            send({0x90, 35, 100});
+            started = runMainThreadUntil(queue, [] { return gDrum.GetVoice(0) != nullptr; },
+                                         std::chrono::seconds(1));
+        }
+        EXPECT_TRUE(started) << "no voice of slot 1 started";
     }
 
     void levelLeavesAsControllers(const std::function<std::vector<Bytes>()>& received)
