@@ -1,0 +1,3 @@
+#include "app/mixer/InstEditHooks.h"
+
+bool bInstiEditShow = false;

@@ -1,0 +1,110 @@
+#include "tests/app/XWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+Display* dpy(void* d)
+{
+    return static_cast<Display*>(d);
+}
+
+// Windows come and go while the tree is walked; a request on one that has gone is an error
+// to skip, not a reason to end the process (Xlib's default).
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+XWindows::XWindows() : m_display(XOpenDisplay(nullptr))
+{
+    if (!m_display)
+        return;
+    XSetErrorHandler(&ignoreXError);
+    // A bare X server has no window manager, which is what creates these atoms on a desktop;
+    // JUCE only looks them up, so without them its windows take no close request.
+    for (const char* atom : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                             "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE",
+                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        XInternAtom(dpy(m_display), atom, False);
+    XSync(dpy(m_display), False);
+}
+
+XWindows::~XWindows()
+{
+    if (m_display)
+        XCloseDisplay(dpy(m_display));
+}
+
+unsigned long XWindows::find(const std::string& title)
+{
+    return find(DefaultRootWindow(dpy(m_display)), title);
+}
+
+juce::Image XWindows::grab(unsigned long w)
+{
+    Display* d = dpy(m_display);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    XImage* xi = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width),
+                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!xi)
+        return {};
+    juce::Image image(juce::Image::RGB, a.width, a.height, false);
+    for (int py = 0; py < a.height; ++py)
+        for (int px = 0; px < a.width; ++px) {
+            const unsigned long p = XGetPixel(xi, px, py);
+            image.setPixelAt(px, py,
+                             juce::Colour(static_cast<juce::uint8>((p & xi->red_mask) >> 16),
+                                          static_cast<juce::uint8>((p & xi->green_mask) >> 8),
+                                          static_cast<juce::uint8>(p & xi->blue_mask)));
+        }
+    XDestroyImage(xi);
+    return image;
+}
+
+void XWindows::requestClose(unsigned long w)
+{
+    Display* d = dpy(m_display);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+    XFlush(d);
+}
+
+unsigned long XWindows::find(unsigned long w, const std::string& title)
+{
+    Display* d = dpy(m_display);
+    // The title may be UTF8_STRING rather than STRING (JUCE writes UTF-8), so the bytes are
+    // compared whatever the encoding.
+    XTextProperty name{};
+    if (XGetWMName(d, w, &name) && name.value) {
+        const bool match =
+            title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
+        XWindowAttributes a{};
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+            return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = find(children[i], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}

@@ -1,0 +1,28 @@
+// The test's view of the X server: find a shown window by title, grab its pixels, ask it to
+// close as a window manager does. Kept apart so Xlib's macros stay out of the tests.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <string>
+
+class XWindows
+{
+public:
+    // Opens the display and creates the window-manager atoms (before Korvo starts).
+    XWindows();
+    ~XWindows();
+    XWindows(const XWindows&) = delete;
+    XWindows& operator=(const XWindows&) = delete;
+
+    bool ok() const { return m_display != nullptr; }
+    // A viewable window with that title; 0 when there is none.
+    unsigned long find(const std::string& title);
+    // The window's area of the screen.
+    juce::Image grab(unsigned long window);
+    void requestClose(unsigned long window);
+
+private:
+    unsigned long find(unsigned long window, const std::string& title);
+    void* m_display;
+};
