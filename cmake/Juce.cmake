@@ -16,6 +16,8 @@ if(KORVO_BUILD_GUI)
         juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
         juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
         juce::juce_audio_processors juce::juce_audio_utils)
+    # The host tests load the built Korvo-PLG bundles through JUCE's hosting classes.
+    set(KORVO_JUCE_HOST_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
 else()
     # Headless configurations (the sanitizer builds) need only the non-GUI modules, plus
     # graphics and gui_basics: the plug-in's envelope type is a Component, and its model
@@ -31,7 +33,7 @@ target_link_libraries(korvo_juce
 # juce_graphics (in every configuration) decodes images with them.
 target_link_libraries(korvo_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(korvo_juce PUBLIC ${KORVO_JUCE_DEFINITIONS}
-    JUCE_JACK_CLIENT_NAME="Korvo" JUCE_STANDALONE_APPLICATION=1)
+    JUCE_JACK_CLIENT_NAME="Korvo" JUCE_STANDALONE_APPLICATION=1 ${KORVO_JUCE_HOST_DEFINITIONS})
 # Consumers see the modules' include paths and definitions, but not their sources.
 target_include_directories(korvo_juce INTERFACE
     $<TARGET_PROPERTY:korvo_juce,INCLUDE_DIRECTORIES>)

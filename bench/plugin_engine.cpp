@@ -1,0 +1,129 @@
+// Render cost of Korvo-PLG's engine per 512-frame block at 48 kHz: 16 voices of the
+// built-in kit, and 16 heavy voices (every partial a square through both biquads, the curve
+// and the low-pass, one partial a metallic set of 12). Reported as voices in real time on
+// one core and as the share of one core the 16 voices take; a plain sine loop over the
+// same block is measured in the same run as the baseline to quote them against.
+#include "plugin/processor/DefaultKit.h"
+#include "plugin/processor/KorvoParameter.h"
+#include "plugin/processor/engine/SndDrum.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace korvo::plg;
+
+constexpr int kBlock = 512;
+constexpr double kRate = 48000.0;
+constexpr double kBlockSeconds = kBlock / kRate;
+constexpr int kVoices = 16;
+
+// Output envelopes that hold their first value, so the voices sound for the whole run; the
+// cost of a block does not depend on the envelopes' values.
+void holdOutputEnvelopes(KorvoParameter& model)
+{
+    for (ParameterInst* inst : model.mInst)
+        for (ParameterPartial* p : inst->mPartial) {
+            ParamEnvelope& env = *p->mVca->mVcaEnv;
+            const float first = env.mPoints.isEmpty() ? 0.0f : env.mPoints[0].y;
+            env.removeAll();
+            env.add({0.0f, first});
+        }
+}
+
+void makeHeavy(KorvoParameter& model)
+{
+    for (ParameterInst* inst : model.mInst)
+        for (int k = 0; k < 8; ++k) {
+            ParameterPartial& p = *inst->mPartial[k];
+            p.mOsc->mType = k == 7 ? 5 : 4;
+            p.mOsc->mWaveShapeThru = false;
+            p.mBiquadConnect = 1;
+            p.mBiquad1->mThru = false;
+            p.mBiquad2->mThru = false;
+            p.mVcf->mThru = false;
+            p.mMetallic->m_num = 12;
+            p.mMetallic->m_freqencyL = 300.0f;
+            p.mMetallic->m_freqencyH = 3000.0f;
+            p.mMetallic->m_duty = 0.5f;
+        }
+}
+
+struct Rig
+{
+    explicit Rig(bool heavy)
+    {
+        DefaultKit::apply(model);
+        if (heavy)
+            makeHeavy(model);
+        holdOutputEnvelopes(model);
+        drum.Prepare(kRate, kBlock);
+        for (int i = 0; i < kVoices; ++i)
+            drum.StartVoice(i, 100, false);
+    }
+    KorvoParameter model;
+    SndDrum drum{&model};
+    std::vector<float> left = std::vector<float>(kBlock);
+    std::vector<float> right = std::vector<float>(kBlock);
+};
+
+void report(benchmark::State& state, int voices)
+{
+    const double blocks = double(state.iterations());
+    // Rate counters divide by the measured time: voices kept in real time on one core ...
+    state.counters["voices_rt"] =
+        benchmark::Counter(voices * blocks * kBlockSeconds, benchmark::Counter::kIsRate);
+    // ... and, inverted, the share of one core the rendered voices take.
+    state.counters["core_share"] = benchmark::Counter(
+        blocks * kBlockSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void renderBlocks(benchmark::State& state, bool heavy)
+{
+    Rig rig(heavy);
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state) {
+        std::fill(rig.left.begin(), rig.left.end(), 0.0f);
+        std::fill(rig.right.begin(), rig.right.end(), 0.0f);
+        rig.drum.Generate(rig.left.data(), rig.right.data(), kBlock);
+        benchmark::DoNotOptimize(rig.left.data());
+    }
+    if (rig.drum.GetVoiceCount() != kVoices)
+        state.SkipWithError("a voice ended during the run");
+    report(state, kVoices);
+}
+
+void BM_DefaultKit16Voices(benchmark::State& state)
+{
+    renderBlocks(state, false);
+}
+void BM_Heavy16Voices(benchmark::State& state)
+{
+    renderBlocks(state, true);
+}
+
+// Baseline: one plain sine per sample into the block.
+void BM_SineBaseline(benchmark::State& state)
+{
+    std::vector<float> out(kBlock);
+    double phase = 0.0;
+    for (auto _ : state) {
+        for (int j = 0; j < kBlock; ++j) {
+            out[size_t(j)] += float(std::sin(phase));
+            phase += 0.0575;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, 1);
+}
+
+BENCHMARK(BM_SineBaseline);
+BENCHMARK(BM_DefaultKit16Voices);
+BENCHMARK(BM_Heavy16Voices);
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "plugin/processor/ParamFileUtil.h"
+
+#include "plugin/processor/KorvoParameter.h"
+#include "plugin/processor/ParameterDocument.h"
+
+namespace korvo::plg {
+
+void ParamFileUtil::openSettings(KorvoParameter& param)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Korvo-PLG";
+    options.filenameSuffix = ".settings";
+    options.folderName = "";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    param.mProperties.setStorageParameters(options);
+    param.mFileUtil = new ParamFileUtil(&param, param.mProperties.getUserSettings());
+}
+
+juce::File ParamFileUtil::getLastFile() const
+{
+    if (mUserSettings != nullptr) {
+        const juce::String path = mUserSettings->getValue(lastFileKey);
+        // Only an absolute path: anything else (a relative path, "~") would depend on the
+        // host's working directory or environment.
+        if (juce::File::isAbsolutePath(path) && !path.startsWithChar('~'))
+            return juce::File(path);
+    }
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+void ParamFileUtil::setLastFile(const juce::FileChooser& chooser)
+{
+    setLastFile(chooser.getResult());
+}
+
+void ParamFileUtil::setLastFile(const juce::File& file)
+{
+    if (mUserSettings != nullptr)
+        mUserSettings->setValue(lastFileKey, file.getFullPathName());
+}
+
+void ParamFileUtil::SaveXml()
+{
+    mChooser = std::make_unique<juce::FileChooser>(juce::translate("Save current parameter"),
+                                                   getLastFile(), "*." + juce::String("xml"), true);
+    const int flags = juce::FileBrowserComponent::saveMode |
+                      juce::FileBrowserComponent::canSelectFiles |
+                      juce::FileBrowserComponent::warnAboutOverwriting;
+    mChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
+        if (chooser.getResult() == juce::File())
+            return; // cancelled
+        setLastFile(chooser);
+        if (!saveToFile(chooser.getResult()))
+            juce::AlertWindow::showMessageBoxAsync(
+                juce::MessageBoxIconType::WarningIcon, juce::translate("Error whilst saving"),
+                juce::translate("Couldn't write to the specified file!"));
+    });
+}
+
+void ParamFileUtil::LoadXml()
+{
+    mChooser = std::make_unique<juce::FileChooser>(juce::translate("Open a parameter"),
+                                                   getLastFile(), "*." + juce::String("xml"), true);
+    const int flags =
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    mChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
+        if (chooser.getResult() == juce::File())
+            return; // cancelled
+        // Remembered whether or not it can be read.
+        setLastFile(chooser);
+        if (loadFromFile(chooser.getResult()) == LoadResult::unreadable)
+            juce::AlertWindow::showMessageBoxAsync(
+                juce::MessageBoxIconType::WarningIcon, juce::translate("Error whilst loading"),
+                juce::translate("Couldn't read from the specified file!"));
+    });
+}
+
+bool ParamFileUtil::saveToFile(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    ParameterDocument::writeBlock(*mParam, block);
+    return file.replaceWithData(block.getData(), block.getSize());
+}
+
+ParamFileUtil::LoadResult ParamFileUtil::loadFromFile(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return LoadResult::unreadable;
+    // Header, text and terminating zero of the largest document accepted.
+    if (file.getSize() > juce::int64(ParameterDocument::kMaxTextBytes) + 9)
+        return LoadResult::unreadable;
+    juce::MemoryBlock block;
+    if (!file.loadFileAsData(block))
+        return LoadResult::unreadable;
+    std::unique_ptr<juce::XmlElement> xml;
+    switch (ParameterDocument::fromBinary(block.getData(), block.getSize(), xml)) {
+    case ParameterDocument::Decode::refused:
+        return LoadResult::unreadable;
+    case ParameterDocument::Decode::notDocument:
+        return LoadResult::ignored;
+    case ParameterDocument::Decode::ok:
+        break;
+    }
+    if (!ParameterDocument::hasRootTag(*xml))
+        return LoadResult::ignored;
+    ParameterDocument::setStateInformation(*mParam, *xml);
+    return LoadResult::loaded;
+}
+
+} // namespace korvo::plg
