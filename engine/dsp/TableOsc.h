@@ -24,7 +24,8 @@ public:
 
     explicit TableOsc(int type = Sine, double sampleRate = 44100.0,
                       const MakeWaveTable* tables = nullptr)
-        : tableType(type), sampleRate(sampleRate), m_tables(tables ? tables : &gWaveTable())
+        : tableType(type), sampleRate(sampleRate), m_tables(tables ? tables : &gWaveTable()),
+          m_set(&m_tables->SetFor(type)), m_setType(type)
     {
     }
 
@@ -45,15 +46,24 @@ public:
     // New frequency target for the coming control period.
     void Service(double f)
     {
-        const double target = std::pow(2.0, detune / 1200.0) * f / sampleRate;
+        // The detune factor is kept from the last service: one power function per detune
+        // value instead of one per control period.
+        if (detune != m_factorDetune) {
+            m_factorDetune = detune;
+            m_detuneFactor = std::pow(2.0, detune / 1200.0);
+        }
+        const double target = m_detuneFactor * f / sampleRate;
         incStep = (target - inc) / kServiceInterval;
     }
 
     // One sample at the present phase; the square's duty is its high share of the cycle.
     double Generate(double duty)
     {
-        const WaveTableSet& set = m_tables->SetFor(tableType);
-        const WaveTableSlot& table = set.Pick(inc);
+        if (tableType != m_setType) {
+            m_setType = tableType;
+            m_set = &m_tables->SetFor(tableType);
+        }
+        const WaveTableSlot& table = m_set->Pick(inc);
         double out;
         if (tableType == Square) {
             // Outside [0, 1] the second read would leave the table.
@@ -101,6 +111,12 @@ private:
 
     double sampleRate;
     const MakeWaveTable* m_tables;
+    // The table set of m_setType, looked up again only when tableType changes.
+    const WaveTableSet* m_set;
+    int m_setType;
+    // 2^(m_factorDetune / 1200); a NaN detune never matches, so it is always recomputed.
+    double m_factorDetune = 0.0;
+    double m_detuneFactor = 1.0;
 };
 
 } // namespace korvo::dsp

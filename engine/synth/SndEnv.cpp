@@ -144,12 +144,8 @@ void SndEnv::AdvanceRelease()
     }
 }
 
-bool SndEnv::IncCurSample()
+bool SndEnv::ServiceTick()
 {
-    sampleCount += 1;
-    if (sampleCount != nextService) {
-        return false;
-    }
     if (finished) {
         isOff = true;
         stage = kDone;

@@ -26,8 +26,16 @@ public:
     // point of value 1.0.
     void SetParam(ControlPointList* list);
     void Start(int xAxis, int yAxis);
-    // One sample on; true when a new service value was computed at this sample.
-    bool IncCurSample();
+    // One sample on; true when a new service value was computed at this sample. Inline: it
+    // runs for every sample of every envelope, and only one sample in 16 does more.
+    bool IncCurSample()
+    {
+        sampleCount += 1;
+        if (sampleCount != nextService) {
+            return false;
+        }
+        return ServiceTick();
+    }
     double GetServiceValue() const { return serviceValue; }
     void SetCurrentLevel(double v) { currentLevel = v; }
     bool IsSustain() const { return stage == kSustaining; }
@@ -60,6 +68,8 @@ public:
     double releaseRatio = 1.0;
 
 private:
+    // The work of a service point (sampleCount has reached nextService).
+    bool ServiceTick();
     int Count() const;
     double Value(int i) const;
     int Sample(int i) const;

@@ -93,15 +93,64 @@ double SndOsc::GenerateNOISE(int i)
     return i < int(b.size()) ? b[i] : 0.0;
 }
 
-void SndOsc::Generate(double* buf, int n, bool mute)
+template <class Sample>
+void SndOsc::Run(double* buf, int n, Sample sample)
 {
+    // Pitch and step live in locals for the block (the buffer stores could alias them).
+    double p = pitch;
+    double s = step;
     for (int i = 0; i < n; ++i) {
         if (m_pitchEnv.IncCurSample()) {
-            step = (m_pitchEnv.GetServiceValue() - pitch) / gServiceInterval;
+            s = (m_pitchEnv.GetServiceValue() - p) / gServiceInterval;
             (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
         }
-        buf[i] = mute ? 0.0 : (this->*m_generate)(i);
-        pitch += step;
-        m_pitchEnv.SetCurrentLevel(pitch);
+        buf[i] = sample(i);
+        p += s;
+        m_pitchEnv.SetCurrentLevel(p);
+    }
+    pitch = p;
+    step = s;
+}
+
+void SndOsc::Generate(double* buf, int n, bool mute)
+{
+    // The waveform is chosen once per block instead of through a call per sample; the
+    // choice matches SetType's.
+    if (mute) {
+        Run(buf, n, [](int) { return 0.0; });
+        return;
+    }
+    switch (waveType) {
+    case SIN:
+        Run(buf, n, [this](int) { return m_sin.Generate(0.5); });
+        break;
+    case SAW:
+        Run(buf, n, [this](int) { return m_saw.Generate(0.5); });
+        break;
+    case TRIANGLE:
+        Run(buf, n, [this](int) { return m_tri.Generate(0.5); });
+        break;
+    case SQUARE: {
+        const double duty = m_param ? m_param->m_duty : 0.5;
+        Run(buf, n, [this, duty](int) { return m_square.Generate(duty); });
+        break;
+    }
+    case Metallic:
+        Run(buf, n, [this](int) { return m_metallic.GenerateSample(); });
+        break;
+    case NOISE:
+    case NOISE2: {
+        const double* noise = nullptr;
+        int size = 0;
+        if (noiseIndex >= 0 && noiseIndex < int(gWhiteNoise.size())) {
+            noise = gWhiteNoise[noiseIndex].data();
+            size = int(gWhiteNoise[noiseIndex].size());
+        }
+        Run(buf, n, [noise, size](int i) { return i < size ? noise[i] : 0.0; });
+        break;
+    }
+    default:
+        Run(buf, n, [](int) { return 0.0; });
+        break;
     }
 }

@@ -69,6 +69,10 @@ private:
     void StartTRIANGLE(double f0, double c, double f1) { m_tri.Start(f0, c, f1); }
     void StartSQUARE(double f0, double c, double f1) { m_square.Start(f0, c, f1); }
 
+    // The block loop around one waveform's per-sample generator.
+    template <class Sample>
+    void Run(double* buf, int n, Sample sample);
+
     void ServiceNOP(double) {}
     void ServiceSIN(double f) { m_sin.Service(f); }
     void ServiceSAW(double f) { m_saw.Service(f); }

@@ -48,38 +48,53 @@ void SndVCA::Generate(double* buf, int n, double lvl)
         return;
     }
     const double depth = m_param ? m_param->m_envDepth : 1.0;
+    // The stage's fields live in locals for the block: every store into buf could otherwise
+    // alias them and force a reload per sample. Nothing else touches them during a block.
+    double lv = level;
+    double st = step;
+    double fg = fadeGain;
+    double fp = fadePos;
+    const double fs = fadeStep;
+    bool trunc = truncating;
+    bool off = isOff;
     for (int i = 0; i < n; ++i) {
         const double x = buf[i];
         if (m_env.IncCurSample()) {
             if (m_env.IsSustain()) {
-                step = (m_env.GetServiceValue() - level) / gServiceInterval;
-            } else if ((truncating && level < kOffLevel) || m_env.IsOFF()) {
-                isOff = true;
-                step = 0.0;
-            } else if (!truncating) {
-                step = (m_env.GetServiceValue() - level) / gServiceInterval;
+                st = (m_env.GetServiceValue() - lv) / gServiceInterval;
+            } else if ((trunc && lv < kOffLevel) || m_env.IsOFF()) {
+                off = true;
+                st = 0.0;
+            } else if (!trunc) {
+                st = (m_env.GetServiceValue() - lv) / gServiceInterval;
             }
         }
-        if (!truncating) {
-            buf[i] = level * depth * lvl * fadeGain * x;
-            level += step;
-            m_env.SetCurrentLevel(level);
+        if (!trunc) {
+            buf[i] = lv * depth * lvl * fg * x;
+            lv += st;
+            m_env.SetCurrentLevel(lv);
             continue;
         }
         double g;
-        if (isOff) {
-            g = fadeGain;
+        if (off) {
+            g = fg;
         } else {
-            fadePos += fadeStep;
-            g = korvo::dsp::TruncateGain(fadePos);
+            fp += fs;
+            g = korvo::dsp::TruncateGain(fp);
         }
-        fadeGain = g;
+        fg = g;
         if (g <= kOffLevel) {
-            truncating = false;
-            isOff = true;
-            fadeGain = 0.0;
+            trunc = false;
+            off = true;
+            fg = 0.0;
             g = 0.0;
         }
-        buf[i] = level * depth * lvl * g * x;
+        buf[i] = lv * depth * lvl * g * x;
     }
+    level = lv;
+    step = st;
+    fadeGain = fg;
+    fadePos = fp;
+    truncating = trunc;
+    isOff = off;
 }

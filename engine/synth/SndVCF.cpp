@@ -5,14 +5,39 @@
 #include "engine/model/PartialParam.h"
 #include "engine/model/VoiceParam.h"
 
+#include <cstring>
+
 float gVCFCutoffOffset[kVCFSlots][kVCFPartials][kVCFVelocities] = {};
+
+namespace {
+// The last row built for each (slot, partial) and the depth it came from. A note start
+// rebuilds its rows, nearly always from an unchanged depth: the row is then copied instead of
+// recomputed (87 power functions). The comparison with the live row keeps the cache honest
+// should anything else have written it. Same lock as the rows themselves.
+struct CachedRow
+{
+    bool valid = false;
+    float depth = 0.0f;
+    float row[kVCFVelocities] = {};
+};
+CachedRow gCachedRows[kVCFSlots][kVCFPartials];
+} // namespace
 
 void MakeVCFCutoffTablePartial(int slot, int partial, float, float velocityDepth)
 {
     if (slot < 0 || slot >= kVCFSlots || partial < 0 || partial >= kVCFPartials) {
         return;
     }
-    korvo::dsp::MakeVelocityCutoffRow(gVCFCutoffOffset[slot][partial], velocityDepth);
+    float* row = gVCFCutoffOffset[slot][partial];
+    CachedRow& cache = gCachedRows[slot][partial];
+    if (cache.valid && std::memcmp(&cache.depth, &velocityDepth, sizeof(float)) == 0 &&
+        std::memcmp(cache.row, row, sizeof(cache.row)) == 0) {
+        return;
+    }
+    korvo::dsp::MakeVelocityCutoffRow(row, velocityDepth);
+    std::memcpy(cache.row, row, sizeof(cache.row));
+    cache.depth = velocityDepth;
+    cache.valid = true;
 }
 
 void MakeVCFCutoffTableInst(int slot)
@@ -74,10 +99,15 @@ void SndVCF::Generate(double* buf, int n)
     if (!m_param || m_param->m_bThru) {
         return;
     }
+    // The filter runs on a local copy for the block, so its state stays in registers instead
+    // of being reloaded after every store into the buffer.
+    korvo::dsp::StateVariableLowPass lpf = m_lpf;
+    const double resonance = m_param->m_resonance;
     for (int i = 0; i < n; ++i) {
         if (m_env.IncCurSample()) {
-            Service(m_env.GetServiceValue());
+            lpf.Service(Cutoff(m_env.GetServiceValue()), resonance);
         }
-        buf[i] = m_lpf.Process(buf[i]);
+        buf[i] = lpf.Process(buf[i]);
     }
+    m_lpf = lpf;
 }

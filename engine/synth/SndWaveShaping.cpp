@@ -87,9 +87,11 @@ void SndWaveShaping::CalcSpline()
     tableX[kSplinePoints] = 1.0f;
     tableY[kSplinePoints] = tableY[kSplinePoints - 1];
 
+    // x_j rises with j, so every index skipped for x_j (tableX[k] <= x_j) is skipped for the
+    // later ones too: the search for the first tableX[k] above x_j resumes where it stopped.
+    int k = 0;
     for (int j = 0; j < kSplinePoints; ++j) {
         const double xj = -1.0 + 0.02 * j;
-        int k = 0;
         while (k < kSplinePoints && !(xj < tableX[k])) {
             ++k;
         }
