@@ -406,3 +406,75 @@ TEST_F(CAudioUtilTest, ResamplesToADeviceAt48000KeepingPitchAndContinuity)
     for (std::size_t j = 2001; j < out.size(); ++j)
         ASSERT_LT(std::abs(out[j] - out[j - 1]), maxStep * 1.02) << "at " << j;
 }
+
+TEST_F(CAudioUtilTest, ChoosesTheInputDeviceByStoredNameAndStoresOnlyOnChange)
+{
+    hw.addDevice(device(1, "Mic", 2, 2));
+    hw.addDevice(device(2, "Mic", 0, 4)); // same name, later: wins
+    hw.addDevice(device(3, "Line", 0, 2));
+    hw.setDefault(AudioScope::output, 1);
+    hw.setDefault(AudioScope::input, 3);
+    store.setString("DEV_IN_NAME", "Mic");
+    store.setString("IN_CH", "3");
+    store.setString("BUF_SIZE", "256");
+    store.setString("OUT1_CH", "4");
+    store.setString("OUT2_CH", "5");
+    CAudioUtil util(hw, store);
+
+    ASSERT_EQ(util.getInList().size(), 3u);
+    ASSERT_NE(util.getInDev(), nullptr);
+    EXPECT_EQ(util.getInDev()->deviceID, 2u);
+    EXPECT_EQ(util.getInCh(), 3);
+    EXPECT_EQ(util.getInBufSize(), 256);
+    EXPECT_EQ(util.getInDev()->out1Ch, 4);
+    EXPECT_EQ(util.getInDev()->out2Ch, 5);
+    // Every match got the stored size on the hardware, in input scope only.
+    EXPECT_EQ(hw.device(1)->inBufferSize, 256);
+    EXPECT_EQ(hw.device(2)->inBufferSize, 256);
+    EXPECT_EQ(hw.device(1)->outBufferSize, 512);
+    // No output name stored: the default output with the first pair and its own size.
+    ASSERT_NE(util.getOutDev(), nullptr);
+    EXPECT_EQ(util.getOutDev()->deviceID, 1u);
+    EXPECT_EQ(util.getOut1Ch(), 0);
+    EXPECT_EQ(util.getOut2Ch(), 1);
+    EXPECT_EQ(util.getOutBufSize(), 512);
+    EXPECT_FALSE(stored("DEV_OUT_NAME"));
+
+    auto line = util.getInList()[2];
+    line->inCh = 1;
+    line->bufSize = 64;
+    util.setInDev(line); // stores the name and channel, not the size
+    EXPECT_EQ(util.getInDev(), line);
+    EXPECT_EQ(store.storedValue("DEV_IN_NAME"), "Line");
+    EXPECT_EQ(store.storedValue("IN_CH"), "1");
+    EXPECT_EQ(store.storedValue("BUF_SIZE"), "256");
+    util.setInCh(0);
+    EXPECT_EQ(util.getInCh(), 0);
+    EXPECT_EQ(store.storedValue("IN_CH"), "0");
+}
+
+TEST_F(CAudioUtilTest, DestroyIOProcStopsOutputButKeepsTheState)
+{
+    hw.addDevice(device(1, "A", 2));
+    hw.setDefault(AudioScope::output, 1);
+    CAudioUtil util(hw, store);
+    ConstantDelegate d;
+    util.setDelegate(&d);
+    util.DeviceStart();
+    ASSERT_EQ(util.getState(), 1);
+
+    util.destroyIOProc();
+    EXPECT_FALSE(hw.startedDevice());
+    EXPECT_EQ(util.getState(), 1);
+    util.DeviceStart(); // still counted as running: nothing
+    EXPECT_EQ(hw.startCount(), 1);
+    util.setOut1Ch(1); // and the setters still refuse
+    EXPECT_EQ(util.getOut1Ch(), 0);
+
+    util.DeviceStop();
+    EXPECT_EQ(util.getState(), 0);
+    util.DeviceStart();
+    EXPECT_EQ(util.getState(), 1);
+    EXPECT_EQ(hw.startCount(), 2);
+    EXPECT_TRUE(hw.runCycle(64));
+}

@@ -297,6 +297,10 @@ TEST_F(ModelTest, PartialCopyIsDeepAndKeepsItsValues)
     source.mOsc->mPitchEnv->add({0.0f, 1.0f});
     source.mOsc->mPitchEnv->add({50.0f, 0.5f});
     source.mVca->mVcaEnv->add({0.0f, -3.0f});
+    source.mOsc->mAmpEnv->add({0.0f, -6.0f});
+    source.mVcf->mVcfEnv->add({0.0f, 2.0f});
+    source.mOsc->mWaveShape->mMin = {-0.5f, -0.25f};
+    source.mOsc->mWaveShape->mMax = {0.75f, 0.5f};
     inst().setMute(3, true);
 
     ParameterPartial copy(&source);
@@ -324,6 +328,15 @@ TEST_F(ModelTest, PartialCopyIsDeepAndKeepsItsValues)
     EXPECT_EQ(copy.mOsc->mPitchEnv->mPoints[1].x, 50.0f);
     EXPECT_EQ(copy.mVca->mVcaEnv->mPoints.size(), 1);
     EXPECT_EQ(copy.mOsc->mWaveShape->mPoints.size(), 5);
+    ASSERT_EQ(copy.mOsc->mAmpEnv->mPoints.size(), 1);
+    EXPECT_EQ(copy.mOsc->mAmpEnv->mPoints[0].y, -6.0f);
+    ASSERT_EQ(copy.mVcf->mVcfEnv->mPoints.size(), 1);
+    EXPECT_EQ(copy.mVcf->mVcfEnv->mPoints[0].y, 2.0f);
+    // The curve's range travels with its points.
+    EXPECT_EQ(copy.mOsc->mWaveShape->mMin.x, -0.5f);
+    EXPECT_EQ(copy.mOsc->mWaveShape->mMin.y, -0.25f);
+    EXPECT_EQ(copy.mOsc->mWaveShape->mMax.x, 0.75f);
+    EXPECT_EQ(copy.mOsc->mWaveShape->mMax.y, 0.5f);
 
     // The envelopes' fixed attributes travel with the copy.
     EXPECT_EQ(copy.mOsc->mPitchEnv->mChangeCode, N::chg_pitch_env);
