@@ -5,6 +5,7 @@
 #include "app/midi/CMidiIn.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/SndDrum.h"
+#include "engine/synth/WaveCapture.h"
 #include "platform/api/NotificationCenter.h"
 
 #include <string>
@@ -167,6 +168,38 @@ TEST_F(MidiMappingTest, TwoSlotsOnOneNoteBothStartInTheEngine)
     EXPECT_NE(gDrum.GetVoice(5), nullptr);
     gDrum.TruncateInstID(1);
     gDrum.TruncateInstID(5);
+    ResetKitModel();
+}
+
+TEST_F(MidiMappingTest, PadsAndNotesClearTheWaveMonitorBeforeTheVoiceStarts)
+{
+    InitKitModel();
+    const bool hadBuffer = gWave != nullptr;
+    AllocWaveBuffer();
+    auto dirty = [] {
+        gWave[0] = 0.25;
+        gWave[gWaveLength / 2] = -0.5;
+        gWave[gWaveLength - 1] = 1.0;
+    };
+    auto cleared = [] {
+        return gWave[0] == 0.0 && gWave[gWaveLength / 2] == 0.0 && gWave[gWaveLength - 1] == 0.0;
+    };
+
+    dirty();
+    OnPlay(static_cast<InstID>(3), 90);
+    EXPECT_TRUE(cleared()) << "a pad clears the monitor";
+    EXPECT_NE(gDrum.GetVoice(3), nullptr);
+
+    dirty();
+    CMidiIn real;
+    real.OnMidi(0x99, gNoteNo[4], 100);
+    EXPECT_TRUE(cleared()) << "a MIDI note clears the monitor";
+    EXPECT_NE(gDrum.GetVoice(4), nullptr);
+
+    gDrum.TruncateInstID(3);
+    gDrum.TruncateInstID(4);
+    if (!hadBuffer)
+        FreeWaveBuffer();
     ResetKitModel();
 }
 
