@@ -59,6 +59,11 @@ TEST_F(SynthEngine, FilterRoutingAndBypassFlags)
     Partial0().m_biquadLevel1 = 1.0;
     Partial0().m_biquadLevel2 = 0.0;
     ExpectSame(PlayOnce(0, 127).L, serialBq1);
+    // The same filter as biquad 2 alone, flagged as bypassed too.
+    Partial0().m_biquadLevel1 = 0.0;
+    Partial0().m_biquadLevel2 = 1.0;
+    ExpectSame(PlayOnce(0, 127).L, serialBq1);
+    Partial0().m_biquadLevel2 = 0.0;
 
     // Parallel with both levels 0 feeds 0 to the (bypassed) curve: silence.
     Partial0().m_biquadLevel1 = 0.0;

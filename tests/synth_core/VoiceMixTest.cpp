@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -73,14 +74,34 @@ TEST_F(SynthEngine, InstrumentSlotAndMasterLevelsMultiply)
     }
 }
 
-TEST_F(SynthEngine, SlotLevelIsTakenWhenTheNoteStarts)
+TEST_F(SynthEngine, EditsOfTheSlotAreHeardFromTheNextNoteOn)
 {
     MakeSteadySlot(0);
     const StereoMix ref = PlayOnce(0, 127, 1024);
-    gDrum.StartVoice(0, 127, false);
-    gInstLevel[0] = 0.0; // heard from the next note on
-    const StereoMix m = RenderMix(1024);
-    ExpectScaled(m.L, ref.L, 1.0);
+
+    // Each edit changes what the next note sounds like, but not a voice already started:
+    // it keeps its copies of the slot level and pan and of the instrument record.
+    const std::function<void()> edits[] = {
+        [] { gInstLevel[0] = 0.0; },
+        [] { gInstPan[0] = 1.0; },
+        [] { gVoiceParam[0]->m_voiceLevel = 0.0; },
+        [] { gVoiceParam[0]->m_voicePan = 0.0; },
+        [] { gVoiceParam[0]->m_partialParam[0].m_partialLevel = 0.0; },
+        [] { gVoiceParam[0]->m_partialParam[0].m_ampModSource = static_cast<AMP_MOD>(9); },
+    };
+    for (size_t e = 0; e < std::size(edits); ++e) {
+        SCOPED_TRACE(e);
+        ResetEngine();
+        MakeSteadySlot(0);
+        gDrum.StartVoice(0, 127, false);
+        edits[e]();
+        const StereoMix m = RenderMix(1024);
+        ExpectScaled(m.L, ref.L, 1.0);
+        ExpectScaled(m.R, ref.R, 1.0);
+        DrainVoices();
+        const StereoMix next = PlayOnce(0, 127, 1024);
+        EXPECT_NE(next.L, ref.L);
+    }
 }
 
 TEST_F(SynthEngine, MasterGainChangeIsHeardFromTheNextBlock)
