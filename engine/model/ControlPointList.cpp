@@ -4,6 +4,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// The values both kinds of copy take from a point; Type and the marker sizes are each
+// copy's own business.
+void copyPointValues(ControlPoint& to, const ControlPoint& from)
+{
+    to.bFixedX = from.bFixedX;
+    to.bFixedY = from.bFixedY;
+    to.m_sample = from.m_sample;
+    to.m_relSample = from.m_relSample;
+    to.m_x = from.m_x;
+    to.m_y = from.m_y;
+    to.bpPoint = from.bpPoint;
+    to.Sustain = from.Sustain;
+    to.AttackArea = from.AttackArea;
+    to.Release = from.Release;
+}
+
+} // namespace
+
 ControlPointList::ControlPointList(SharePointsTag, const ControlPointList& src)
     : m_color(src.m_color), m_activeAlpha(src.m_activeAlpha), m_inactiveAlpha(src.m_inactiveAlpha),
       m_bActive(src.m_bActive), list(src.list), m_partial(src.m_partial), m_envID(src.m_envID)
@@ -21,16 +41,7 @@ ControlPointList& ControlPointList::operator=(const ControlPointList& src)
             }
             // Type is not taken: assigned points are always of type 4.
             auto cp = std::make_shared<ControlPoint>();
-            cp->bFixedX = p->bFixedX;
-            cp->bFixedY = p->bFixedY;
-            cp->m_sample = p->m_sample;
-            cp->m_relSample = p->m_relSample;
-            cp->m_x = p->m_x;
-            cp->m_y = p->m_y;
-            cp->bpPoint = p->bpPoint;
-            cp->Sustain = p->Sustain;
-            cp->AttackArea = p->AttackArea;
-            cp->Release = p->Release;
+            copyPointValues(*cp, *p);
             list.push_back(std::move(cp));
         }
     }
@@ -46,16 +57,7 @@ void ControlPointList::CopyList(Snapshot& dest, const Snapshot& src)
             continue;
         auto cp = std::make_shared<ControlPoint>();
         cp->Type = p->Type;
-        cp->bFixedX = p->bFixedX;
-        cp->bFixedY = p->bFixedY;
-        cp->m_sample = p->m_sample;
-        cp->m_relSample = p->m_relSample;
-        cp->m_x = p->m_x;
-        cp->m_y = p->m_y;
-        cp->bpPoint = p->bpPoint;
-        cp->Sustain = p->Sustain;
-        cp->AttackArea = p->AttackArea;
-        cp->Release = p->Release;
+        copyPointValues(*cp, *p);
         dest.push_back(std::move(cp));
     }
 }
