@@ -1,9 +1,12 @@
 #include "plugin/processor/ParameterDocument.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace korvo::plg {
@@ -85,121 +88,246 @@ const Tags& tags()
     return t;
 }
 
-juce::XmlElement* newChild(juce::XmlElement& parent, const juce::Identifier& tag)
+// The document's shape, written once for two sinks: TreeSink builds the XmlElement tree
+// the model's interface hands out, TextSink writes the same bytes straight to the single-line
+// text of XmlElement::writeTo (no tree, no String per number), which is what saving uses.
+// An empty point list carries count="0": without it a reload would keep the current points,
+// and a host reload after an import would bring back the default kit's.
+class TreeSink
 {
-    auto* child = new juce::XmlElement(tag);
-    parent.addChildElement(child);
-    return child;
-}
+public:
+    explicit TreeSink(juce::XmlElement& root) { mStack.push_back(&root); }
 
-void addText(juce::XmlElement& parent, const juce::Identifier& tag, const juce::String& text)
-{
-    newChild(parent, tag)->addTextElement(text);
-}
-
-void addInt(juce::XmlElement& parent, const juce::Identifier& tag, int v)
-{
-    addText(parent, tag, juce::String(v));
-}
-
-void addSwitch(juce::XmlElement& parent, const juce::Identifier& tag, bool v)
-{
-    addInt(parent, tag, v ? 1 : 0);
-}
-
-void addFloat(juce::XmlElement& parent, const juce::Identifier& tag, float v)
-{
-    addText(parent, tag, juce::String(v));
-}
-
-// An empty list carries count="0": without it a reload would keep the current points, and
-// a host reload after an import would bring back the default kit's.
-template <typename Point>
-void addPoints(juce::XmlElement& parent, const juce::Identifier& tag,
-               const juce::Array<Point>& points)
-{
-    auto* list = newChild(parent, tag);
-    if (points.isEmpty())
-        list->setAttribute(tags().count, "0");
-    for (const auto& p : points) {
-        auto* pt = newChild(*list, tags().pt);
-        pt->setAttribute(tags().x, ParameterDocument::coordinateText(p.x));
-        pt->setAttribute(tags().y, ParameterDocument::coordinateText(p.y));
+    void open(const juce::Identifier& tag)
+    {
+        auto* child = new juce::XmlElement(tag);
+        mStack.back()->addChildElement(child);
+        mStack.push_back(child);
     }
+    void close(const juce::Identifier&) { mStack.pop_back(); }
+
+    void text(const juce::Identifier& tag, const juce::String& text)
+    {
+        open(tag);
+        mStack.back()->addTextElement(text);
+        close(tag);
+    }
+    void integer(const juce::Identifier& tag, int v) { text(tag, juce::String(v)); }
+    void real(const juce::Identifier& tag, float v) { text(tag, juce::String(v)); }
+
+    template <typename Point>
+    void points(const juce::Identifier& tag, const juce::Array<Point>& pts)
+    {
+        open(tag);
+        if (pts.isEmpty())
+            mStack.back()->setAttribute(tags().count, "0");
+        for (const auto& p : pts) {
+            auto* pt = new juce::XmlElement(tags().pt);
+            mStack.back()->addChildElement(pt);
+            pt->setAttribute(tags().x, double(p.x));
+            pt->setAttribute(tags().y, double(p.y));
+        }
+        close(tag);
+    }
+
+private:
+    std::vector<juce::XmlElement*> mStack;
+};
+
+class TextSink
+{
+public:
+    explicit TextSink(std::string& out) : mOut(out) {}
+
+    void open(const juce::Identifier& tag)
+    {
+        mOut += '<';
+        append(tag);
+        mOut += '>';
+    }
+    void close(const juce::Identifier& tag)
+    {
+        mOut += "</";
+        append(tag);
+        mOut += '>';
+    }
+
+    void text(const juce::Identifier& tag, const juce::String& text)
+    {
+        // Free text needs the framework's escaping: let it write this one element.
+        juce::XmlElement e(tag);
+        e.addTextElement(text);
+        mOut +=
+            e.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+    }
+    void integer(const juce::Identifier& tag, int v)
+    {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), v);
+        number(tag, buf, size_t(r.ptr - buf));
+    }
+    void real(const juce::Identifier& tag, float v)
+    {
+        char buf[ParameterDocument::kNumberChars];
+        number(tag, buf, ParameterDocument::formatFloat(v, buf));
+    }
+
+    template <typename Point>
+    void points(const juce::Identifier& tag, const juce::Array<Point>& pts)
+    {
+        mOut += '<';
+        append(tag);
+        if (pts.isEmpty()) {
+            mOut += " count=\"0\"/>";
+            return;
+        }
+        mOut += '>';
+        char buf[ParameterDocument::kNumberChars];
+        for (const auto& p : pts) {
+            mOut += "<pt x=\"";
+            mOut.append(buf, ParameterDocument::formatCoordinate(p.x, buf));
+            mOut += "\" y=\"";
+            mOut.append(buf, ParameterDocument::formatCoordinate(p.y, buf));
+            mOut += "\"/>";
+        }
+        close(tag);
+    }
+
+private:
+    void append(const juce::Identifier& tag)
+    {
+        const auto t = tag.getCharPointer();
+        mOut.append(t.getAddress(), t.sizeInBytes() - 1);
+    }
+    void number(const juce::Identifier& tag, const char* text, size_t length)
+    {
+        open(tag);
+        mOut.append(text, length);
+        close(tag);
+    }
+
+    std::string& mOut;
+};
+
+template <typename Sink>
+void writeBiquad(Sink& s, const juce::Identifier& tag, const ParameterBiquad& b)
+{
+    s.open(tag);
+    s.integer(tags().mType, b.mType);
+    s.integer(tags().mThru, b.mThru ? 1 : 0);
+    s.real(tags().mFreq, b.mFreq);
+    s.real(tags().mQual, b.mQual);
+    s.real(tags().mGain, b.mGain);
+    s.real(tags().mLevel, b.mLevel);
+    s.close(tag);
 }
 
-void writeBiquad(juce::XmlElement& parent, const juce::Identifier& tag, const ParameterBiquad& b)
+template <typename Sink> void writePartial(Sink& s, const ParameterPartial& p)
 {
-    auto* e = newChild(parent, tag);
-    addInt(*e, tags().mType, b.mType);
-    addSwitch(*e, tags().mThru, b.mThru);
-    addFloat(*e, tags().mFreq, b.mFreq);
-    addFloat(*e, tags().mQual, b.mQual);
-    addFloat(*e, tags().mGain, b.mGain);
-    addFloat(*e, tags().mLevel, b.mLevel);
+    s.integer(tags().mBiquadConnect, p.mBiquadConnect);
+
+    s.open(tags().mOsc);
+    s.integer(tags().mType, p.mOsc->mType);
+    s.integer(tags().mBaseNoteNum, p.mOsc->mBaseNoteNum);
+    s.real(tags().mDuty, p.mOsc->mDuty);
+    s.real(tags().mDetune, p.mOsc->mDetune);
+    s.real(tags().mAmpEnvDepth, p.mOsc->mAmpEnvDepth);
+    s.integer(tags().mWaveShapeThru, p.mOsc->mWaveShapeThru ? 1 : 0);
+    s.points(tags().mPitchEnv, p.mOsc->mPitchEnv->mPoints);
+    s.points(tags().mAmpEnv, p.mOsc->mAmpEnv->mPoints);
+    s.points(tags().mWaveShape, p.mOsc->mWaveShape->mPoints);
+    s.close(tags().mOsc);
+
+    writeBiquad(s, tags().Biquad1, *p.mBiquad1);
+    writeBiquad(s, tags().Biquad2, *p.mBiquad2);
+
+    s.open(tags().mVcf);
+    s.integer(tags().mThru, p.mVcf->mThru ? 1 : 0);
+    s.real(tags().mCutoff, p.mVcf->mCutoff);
+    s.real(tags().mReso, p.mVcf->mReso);
+    s.real(tags().mEnvDepth, p.mVcf->mEnvDepth);
+    s.real(tags().mVeloEnvDepth, p.mVcf->mVeloEnvDepth);
+    s.points(tags().mVcfEnv, p.mVcf->mVcfEnv->mPoints);
+    s.close(tags().mVcf);
+
+    s.open(tags().mVca);
+    s.points(tags().mVcaEnv, p.mVca->mVcaEnv->mPoints);
+    s.close(tags().mVca);
+
+    s.open(tags().mAmpMod);
+    s.integer(tags().mDest, p.mAmpMod->mDest);
+    s.real(tags().mOffset, p.mAmpMod->mOffset);
+    s.close(tags().mAmpMod);
+
+    s.open(tags().mMetallic);
+    s.integer(tags().m_bThru, p.mMetallic->m_bThru ? 1 : 0);
+    s.real(tags().m_freqencyH, p.mMetallic->m_freqencyH);
+    s.real(tags().m_freqencyL, p.mMetallic->m_freqencyL);
+    s.integer(tags().m_num, p.mMetallic->m_num);
+    s.real(tags().m_duty, p.mMetallic->m_duty);
+    s.integer(tags().m_bKorvoSet, p.mMetallic->m_bKorvoSet ? 1 : 0);
+    s.close(tags().mMetallic);
+
+    s.integer(tags().mPan, p.mPan);
+    s.real(tags().mLevel, p.mLevel);
 }
 
-void writePartial(juce::XmlElement& e, const ParameterPartial& p)
+template <typename Sink> void writeInst(Sink& s, const ParameterInst& inst)
 {
-    addInt(e, tags().mBiquadConnect, p.mBiquadConnect);
-
-    auto* osc = newChild(e, tags().mOsc);
-    addInt(*osc, tags().mType, p.mOsc->mType);
-    addInt(*osc, tags().mBaseNoteNum, p.mOsc->mBaseNoteNum);
-    addFloat(*osc, tags().mDuty, p.mOsc->mDuty);
-    addFloat(*osc, tags().mDetune, p.mOsc->mDetune);
-    addFloat(*osc, tags().mAmpEnvDepth, p.mOsc->mAmpEnvDepth);
-    addSwitch(*osc, tags().mWaveShapeThru, p.mOsc->mWaveShapeThru);
-    addPoints(*osc, tags().mPitchEnv, p.mOsc->mPitchEnv->mPoints);
-    addPoints(*osc, tags().mAmpEnv, p.mOsc->mAmpEnv->mPoints);
-    addPoints(*osc, tags().mWaveShape, p.mOsc->mWaveShape->mPoints);
-
-    writeBiquad(e, tags().Biquad1, *p.mBiquad1);
-    writeBiquad(e, tags().Biquad2, *p.mBiquad2);
-
-    auto* vcf = newChild(e, tags().mVcf);
-    addSwitch(*vcf, tags().mThru, p.mVcf->mThru);
-    addFloat(*vcf, tags().mCutoff, p.mVcf->mCutoff);
-    addFloat(*vcf, tags().mReso, p.mVcf->mReso);
-    addFloat(*vcf, tags().mEnvDepth, p.mVcf->mEnvDepth);
-    addFloat(*vcf, tags().mVeloEnvDepth, p.mVcf->mVeloEnvDepth);
-    addPoints(*vcf, tags().mVcfEnv, p.mVcf->mVcfEnv->mPoints);
-
-    auto* vca = newChild(e, tags().mVca);
-    addPoints(*vca, tags().mVcaEnv, p.mVca->mVcaEnv->mPoints);
-
-    auto* ampMod = newChild(e, tags().mAmpMod);
-    addInt(*ampMod, tags().mDest, p.mAmpMod->mDest);
-    addFloat(*ampMod, tags().mOffset, p.mAmpMod->mOffset);
-
-    auto* met = newChild(e, tags().mMetallic);
-    addInt(*met, tags().m_bThru, p.mMetallic->m_bThru ? 1 : 0);
-    addFloat(*met, tags().m_freqencyH, p.mMetallic->m_freqencyH);
-    addFloat(*met, tags().m_freqencyL, p.mMetallic->m_freqencyL);
-    addInt(*met, tags().m_num, p.mMetallic->m_num);
-    addFloat(*met, tags().m_duty, p.mMetallic->m_duty);
-    addSwitch(*met, tags().m_bKorvoSet, p.mMetallic->m_bKorvoSet);
-
-    addInt(e, tags().mPan, p.mPan);
-    addFloat(e, tags().mLevel, p.mLevel);
-}
-
-void writeInst(juce::XmlElement& e, const ParameterInst& inst)
-{
-    addText(e, tags().mName, inst.mName);
-    addInt(e, tags().mNoteNum, inst.mNoteNum);
-    addFloat(e, tags().mLevel, inst.mLevel);
-    addInt(e, tags().mPan, inst.mPan);
-    addSwitch(e, tags().mNoteOffDisable, inst.mNoteOffDisable);
+    s.text(tags().mName, inst.mName);
+    s.integer(tags().mNoteNum, inst.mNoteNum);
+    s.real(tags().mLevel, inst.mLevel);
+    s.integer(tags().mPan, inst.mPan);
+    s.integer(tags().mNoteOffDisable, inst.mNoteOffDisable ? 1 : 0);
     for (int k = 0; k < ParameterInst::numPartials; ++k) {
-        addSwitch(e, tags().mMute[k], inst.mMute[k]);
-        addSwitch(e, tags().mSolo[k], inst.mSolo[k] != 0);
+        s.integer(tags().mMute[k], inst.mMute[k] ? 1 : 0);
+        s.integer(tags().mSolo[k], inst.mSolo[k] != 0 ? 1 : 0);
     }
-    for (int k = 0; k < ParameterInst::numPartials; ++k)
-        writePartial(*newChild(e, tags().mPartial[k]), *inst.mPartial[k]);
+    for (int k = 0; k < ParameterInst::numPartials; ++k) {
+        s.open(tags().mPartial[k]);
+        writePartial(s, *inst.mPartial[k]);
+        s.close(tags().mPartial[k]);
+    }
+}
+
+// The root's children (the caller writes the root and its version attribute).
+template <typename Sink> void writeDocument(Sink& s, const KorvoParameter& param)
+{
+    for (int n = 0; n < KorvoParameter::numInsts; ++n) {
+        s.open(tags().mInst[n]);
+        writeInst(s, *param.mInst[n]);
+        s.close(tags().mInst[n]);
+    }
+    s.real(tags().mLevel, param.mLevel);
 }
 
 // ---- reading -------------------------------------------------------------------------
+
+// Tag equals name ignoring case, exactly as String::equalsIgnoreCase decides, without its
+// per-character case mapping in the common cases: bytes equal, or two ASCII characters
+// that differ other than in case. Everything else (a case difference, whose mapping
+// depends on the locale, or a non-ASCII character, some of which fold onto ASCII letters)
+// goes to the framework.
+bool tagEquals(const juce::String& tag, juce::StringRef name)
+{
+    const auto lower = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    };
+    const char* a = tag.toRawUTF8();
+    const char* b = name.text.getAddress();
+    for (;; ++a, ++b) {
+        const auto ca = static_cast<unsigned char>(*a);
+        const auto cb = static_cast<unsigned char>(*b);
+        if (ca == cb) {
+            if (ca == 0)
+                return true;
+            continue;
+        }
+        if ((ca | cb) < 0x80 && lower(ca) != lower(cb))
+            return false;
+        return tag.equalsIgnoreCase(name);
+    }
+}
 
 // The first child whose tag equals name ignoring case. (XmlElement::getChildByName would
 // do, but it asserts on a case mismatch, which documents are allowed to have.)
@@ -207,8 +335,9 @@ const juce::XmlElement* findChild(const juce::XmlElement* parent, juce::StringRe
 {
     if (parent == nullptr)
         return nullptr;
-    for (auto* child : parent->getChildIterator())
-        if (!child->isTextElement() && child->getTagName().equalsIgnoreCase(name))
+    for (auto* child = parent->getFirstChildElement(); child != nullptr;
+         child = child->getNextElement())
+        if (!child->isTextElement() && tagEquals(child->getTagName(), name))
             return child;
     return nullptr;
 }
@@ -274,7 +403,14 @@ void readEnvelope(const juce::XmlElement* e, ParamEnvelope& env)
             continue;
         if (v.x < 0.0f)
             continue;
-        env.add(v);
+        // A list read in file order is already sorted: a point after the last one goes to
+        // the end, where add's sorted insertion would put it (equal times take add's path).
+        if (env.mPoints.size() >= 2 && env.mPoints.getReference(env.mPoints.size() - 1).x < v.x) {
+            env.mPoints.add(v);
+            env.mNotify->post(env.mChangeCode);
+        } else {
+            env.add(v);
+        }
     }
 }
 
@@ -296,7 +432,11 @@ void readWaveShape(const juce::XmlElement* e, ParamWaveShape& shape)
         ParamWaveShape::value_t v;
         if (pt->isTextElement() || !readCoordinate(*pt, "x", v.x) || !readCoordinate(*pt, "y", v.y))
             continue;
-        shape.mPoints.addSorted(comparator, v);
+        if (!shape.mPoints.isEmpty() &&
+            shape.mPoints.getReference(shape.mPoints.size() - 1).x < v.x)
+            shape.mPoints.add(v); // where the sorted insertion puts it
+        else
+            shape.mPoints.addSorted(comparator, v);
         shape.mNotify->post(ParamterNotify::chg_wave_shape);
     }
 }
@@ -394,6 +534,14 @@ size_t findFrom(const char* text, size_t length, size_t from, const char* needle
     return length;
 }
 
+// The framework's own text of a rare number, copied into a kNumberChars buffer.
+size_t copyText(const juce::String& text, char* out)
+{
+    const size_t n = std::min(text.getNumBytesAsUTF8(), size_t(ParameterDocument::kNumberChars));
+    std::memcpy(out, text.toRawUTF8(), n);
+    return n;
+}
+
 bool startsWith(const char* text, size_t length, size_t at, const char* prefix)
 {
     const size_t n = std::strlen(prefix);
@@ -408,9 +556,8 @@ void ParameterDocument::getStateInformation(const KorvoParameter& param, juce::X
 {
     const ModelReadLock lock(param.mLock);
     root.setAttribute(versionAttribute, version);
-    for (int n = 0; n < KorvoParameter::numInsts; ++n)
-        writeInst(*newChild(root, tags().mInst[n]), *param.mInst[n]);
-    addFloat(root, tags().mLevel, param.mLevel);
+    TreeSink sink(root);
+    writeDocument(sink, param);
 }
 
 void ParameterDocument::setStateInformation(KorvoParameter& param, const juce::XmlElement& root)
@@ -434,9 +581,31 @@ bool ParameterDocument::hasRootTag(const juce::XmlElement& element)
 
 void ParameterDocument::writeBlock(const KorvoParameter& param, juce::MemoryBlock& dest)
 {
-    juce::XmlElement root(rootTag);
-    getStateInformation(param, root);
-    toBinary(root, dest);
+    // What toBinary makes of the tree getStateInformation builds, written directly.
+    std::string text;
+    text.reserve(400 * 1024);
+    text.append(8, '\0'); // magic and length, filled in below
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <";
+    text += rootTag;
+    text += ' ';
+    text += versionAttribute;
+    text += "=\"";
+    text += version;
+    text += "\">";
+    {
+        const ModelReadLock lock(param.mLock);
+        TextSink sink(text);
+        writeDocument(sink, param);
+    }
+    text += "</";
+    text += rootTag;
+    text += '>';
+    text += '\0';
+    const auto magic = juce::ByteOrder::swapIfBigEndian(magicXmlNumber);
+    const auto length = juce::ByteOrder::swapIfBigEndian(juce::uint32(text.size() - 9));
+    std::memcpy(text.data(), &magic, 4);
+    std::memcpy(text.data() + 4, &length, 4);
+    dest.replaceAll(text.data(), text.size());
 }
 
 void ParameterDocument::toBinary(const juce::XmlElement& xml, juce::MemoryBlock& dest)
@@ -525,19 +694,71 @@ bool ParameterDocument::isAcceptableText(const char* text, size_t length)
     return true;
 }
 
-juce::String ParameterDocument::coordinateText(float v)
+size_t ParameterDocument::formatCoordinate(float v, char* out)
 {
-    // Whole numbers are most points (times, the kit's values); the framework writes them
-    // as the integer with ".0", and its general path costs a stream per number.
+    // XmlElement::setAttribute with a double, without its String and stream per number.
     const double d = double(v);
     const double magnitude = std::fabs(d);
-    if (d == 0.0 && !std::signbit(d))
-        return "0.0";
-    if (magnitude > 1.0e-5 && magnitude < 1.0e6 && d == std::floor(d))
-        return juce::String(int(d)) + ".0";
-    juce::XmlElement e(tags().pt);
-    e.setAttribute(tags().x, d);
-    return e.getStringAttribute(tags().x);
+    char* end = out + kNumberChars;
+    if (d == 0.0 && !std::signbit(d)) {
+        std::memcpy(out, "0.0", 3); // every list's start time
+        return 3;
+    }
+    if (!(magnitude > 1.0e-5 && magnitude < 1.0e6))
+        return copyText(juce::var(d).toString(), out); // tiny, huge, non-finite: rare
+    if (d == double(int(d))) {
+        // Whole numbers (times, the kit's values) keep one decimal.
+        char* p = std::to_chars(out, end, int(d)).ptr;
+        *p++ = '.';
+        *p++ = '0';
+        return size_t(p - out);
+    }
+    // The framework's fixed decimals for this magnitude, then its trailing-zero trim (at
+    // least one digit stays after the point).
+    const int decimals = magnitude < 1.0 ? (magnitude >= 1.0e-1   ? 16
+                                            : magnitude >= 1.0e-2 ? 17
+                                            : magnitude >= 1.0e-3 ? 18
+                                            : magnitude >= 1.0e-4 ? 19
+                                                                  : 20)
+                                         : (magnitude < 1.0e1   ? 15
+                                            : magnitude < 1.0e2 ? 14
+                                            : magnitude < 1.0e3 ? 13
+                                            : magnitude < 1.0e4 ? 12
+                                            : magnitude < 1.0e5 ? 11
+                                                                : 10);
+    const auto r = std::to_chars(out, end, d, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return copyText(juce::var(d).toString(), out);
+    char* p = r.ptr;
+    while (p[-1] == '0')
+        --p;
+    if (p[-1] == '.')
+        *p++ = '0';
+    return size_t(p - out);
+}
+
+size_t ParameterDocument::formatFloat(float v, char* out)
+{
+    // juce::String(float): the stream's general form with six significant digits, i.e.
+    // printf's %.6g in the classic locale, which to_chars gives without the stream.
+    if (!std::isfinite(v))
+        return copyText(juce::String(v), out);
+    const auto r = std::to_chars(out, out + kNumberChars, double(v), std::chars_format::general, 6);
+    if (r.ec != std::errc())
+        return copyText(juce::String(v), out);
+    return size_t(r.ptr - out);
+}
+
+juce::String ParameterDocument::coordinateText(float v)
+{
+    char buf[kNumberChars];
+    return juce::String(buf, formatCoordinate(v, buf));
+}
+
+juce::String ParameterDocument::floatText(float v)
+{
+    char buf[kNumberChars];
+    return juce::String(buf, formatFloat(v, buf));
 }
 
 int ParameterDocument::readInt(const juce::String& text)

@@ -58,6 +58,12 @@ public:
     // A point coordinate in the framework's attribute form for doubles (XmlElement's
     // setAttribute with a double: whole numbers keep one decimal, 100.0).
     static juce::String coordinateText(float v);
+    // A float value in the framework's default text form (juce::String of a float).
+    static juce::String floatText(float v);
+    // The same two forms written into a buffer of kNumberChars; return the length.
+    static constexpr int kNumberChars = 48;
+    static size_t formatCoordinate(float v, char* out);
+    static size_t formatFloat(float v, char* out);
 
     // The number readers of the document: atoi's rules with saturation, and the framework's
     // leading-number reader with a non-finite result read as 0.

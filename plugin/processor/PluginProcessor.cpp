@@ -283,9 +283,9 @@ void KorvoplgAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void KorvoplgAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    juce::XmlElement root(ParameterDocument::rootTag);
-    ParameterDocument::getStateInformation(*mParam, root);
-    copyXmlToBinary(root, destData);
+    // The bytes copyXmlToBinary makes of the root with the model's document below it,
+    // written without building the tree.
+    ParameterDocument::writeBlock(*mParam, destData);
 }
 
 void KorvoplgAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

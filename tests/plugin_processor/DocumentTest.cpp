@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -86,6 +87,14 @@ TEST(ParameterDocument, SaveLoadSaveIsByteIdentical)
     a->setLevel(0.3f);
     const auto first = blockOf(*a);
 
+    // Saving writes the text directly: the same bytes as the tree the model hands out,
+    // wrapped the framework's way.
+    juce::XmlElement tree(ParameterDocument::rootTag);
+    ParameterDocument::getStateInformation(*a, tree);
+    juce::MemoryBlock fromTree;
+    ParameterDocument::toBinary(tree, fromTree);
+    EXPECT_EQ(bytesOf(first), bytesOf(fromTree));
+
     auto b = makeDefaultKit();
     std::unique_ptr<juce::XmlElement> xml;
     ASSERT_EQ(ParameterDocument::fromBinary(first.getData(), first.getSize(), xml),
@@ -151,11 +160,53 @@ TEST(ParameterDocument, CoordinatesInTheFrameworksDoubleForm)
     for (int i = 0; i < 2000; ++i)
         values.push_back((random.nextFloat() - 0.5f) *
                          std::pow(10.0f, float(random.nextInt({-6, 8}))));
+    // Any bit pattern, and every float the kit's formulas make.
+    juce::Random bits(11);
+    for (int i = 0; i < 200000; ++i) {
+        const juce::uint32 u = juce::uint32(bits.nextInt());
+        float f;
+        std::memcpy(&f, &u, sizeof(f));
+        values.push_back(f);
+    }
+    for (int n = 1; n <= 8; ++n)
+        for (double k : {0.1, 0.2, 0.3, 0.5, 0.6, 0.8, 0.9, 1.0})
+            values.push_back(DefaultKit::ampDb(n, k));
     for (float v : values) {
         juce::XmlElement e("pt");
         e.setAttribute("x", double(v));
-        EXPECT_EQ(ParameterDocument::coordinateText(v), e.getStringAttribute("x")) << v;
+        ASSERT_EQ(ParameterDocument::coordinateText(v), e.getStringAttribute("x")) << v;
     }
+}
+
+TEST(ParameterDocument, FloatTextIsTheFrameworks)
+{
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 0.7f,
+                                 1000.0f,
+                                 -23.5f,
+                                 1e-5f,
+                                 999999.5f,
+                                 1e6f,
+                                 1e16f,
+                                 123456.5f,
+                                 0.000123456f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (int i = -3000; i <= 3000; ++i)
+        values.push_back(float(i) * 0.25f);
+    juce::Random bits(13);
+    for (int i = 0; i < 200000; ++i) {
+        const juce::uint32 u = juce::uint32(bits.nextInt());
+        float f;
+        std::memcpy(&f, &u, sizeof(f));
+        values.push_back(f);
+    }
+    for (float v : values)
+        ASSERT_EQ(ParameterDocument::floatText(v), juce::String(v)) << v;
 }
 
 TEST(ParameterDocument, BinaryWrapper)
