@@ -1,6 +1,13 @@
 // End to end through a real JACK server with the dummy driver: the device layer opens the
-// server's default output, a tone is rendered through the render delegate, and a JACK client
-// of the test records what arrives and checks its pitch and level.
+// server's default output, a voice of the engine sounds through the application's render
+// delegate, and a JACK client of the test records what arrives and checks its pitch and level.
+#include "app/audio/RenderDelegate.h"
+#include "engine/model/KitGlobals.h"
+#include "engine/model/VoiceParam.h"
+#include "engine/synth/KitLock.h"
+#include "engine/synth/RenderBlock.h"
+#include "engine/synth/SndDrum.h"
+#include "engine/synth/SndVCF.h"
 #include "platform/api/SettingsStore.h"
 #include "platform/api/SystemLog.h"
 #include "platform/audio/CAudioUtil.h"
@@ -144,18 +151,72 @@ private:
     std::atomic<std::size_t> m_count{0};
 };
 
-// The tone the engine renders: a sine of known pitch at the engine's rate.
-struct ToneDelegate : AudioRenderDelegate
+constexpr int kSlot = 1;
+
+void setSinglePoint(ControlPointList& list, double value)
 {
-    double freq = 440.0, phase = 0.0;
-    void rendering(std::uint32_t n, float* l, float* r, const float*, const float*) override
-    {
-        for (std::uint32_t j = 0; j < n; ++j) {
-            l[j] = r[j] = static_cast<float>(0.5 * std::sin(phase));
-            phase = std::fmod(phase + 2.0 * M_PI * freq / kEngineSampleRate, 2.0 * M_PI);
-        }
+    list.RemoveAll();
+    list.AddPoint(1e-05, value, true, false);
+}
+
+// The engine as the application starts it, with slot kSlot a steady sine at note 69
+// (440 Hz): partial 0 alone, flat envelopes that never end, every filter bypassed, centred.
+void setUpEngineWithSineSlot()
+{
+    InitKitModel();
+    MakeVCFCutoffTableAll();
+    gDrum.Start();
+    KitLockGuard kit;
+    VoiceParam& v = *gVoiceParam[kSlot];
+    for (int k = 1; k < VoiceParam::NumOfPartial; ++k)
+        v.m_partialParam[k].m_type = NOP;
+    PartialParam& p = v.m_partialParam[0];
+    p.m_type = SIN;
+    p.gNoteNo = 69;
+    p.m_detune = 0.0;
+    p.m_partialLevel = 0.5;
+    p.m_ampModSource = AMP_MOD_NONE;
+    setSinglePoint(p.m_pitchEnv.m_controlPoints, 1.0);
+    setSinglePoint(p.m_oscVcaParam.m_controlPoints, 1.0);
+    setSinglePoint(p.m_vcaParam.m_envParam.m_controlPoints, 1.0);
+    p.m_vcfParam.m_bThru = true;
+    p.m_waveShaping.m_bThru = true;
+    p.m_biquad1.m_bThru = true;
+    p.m_biquad2.m_bThru = true;
+    p.m_filterConnection = FC_SERIAL;
+    v.m_voiceLevel = 1.0;
+    v.m_voicePan = 0.5;
+    gInstLevel[kSlot] = 1.0;
+    gInstPan[kSlot] = 0.5;
+}
+
+// Fades every voice out and renders until the engine is idle again.
+void drainEngine()
+{
+    gDrum.StopAll();
+    std::vector<float> l(512), r(512);
+    for (int i = 0; i < 1000 && gDrum.GetVoiceCount() > 0; ++i)
+        RenderEngineBlock(512, l.data(), r.data());
+    gDrum.DeleteFinishedVoices();
+}
+
+// The level as the median RMS of windows of 1024 frames, so that a cycle the dummy driver
+// drops on a loaded machine spoils a window or two, not the result.
+double levelOf(const std::vector<float>& s, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t kWindow = 1024;
+    std::vector<double> rms;
+    for (std::size_t w = from; w + kWindow <= to; w += kWindow) {
+        double sum = 0;
+        for (std::size_t j = w; j < w + kWindow; ++j)
+            sum += double(s[j]) * s[j];
+        rms.push_back(std::sqrt(sum / kWindow));
     }
-};
+    if (rms.empty())
+        return 0.0;
+    std::nth_element(rms.begin(), rms.begin() + rms.size() / 2, rms.end());
+    return rms[rms.size() / 2];
+}
 
 // The pitch as the median of the single periods between rising zero crossings: a dropped
 // cycle on a loaded machine (an xrun of the dummy driver) spoils one period, not the result.
@@ -187,6 +248,19 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
     juce::MessageManager::getInstance();
 
+    setUpEngineWithSineSlot();
+    // The level the engine itself renders for this voice, off the device: what must arrive.
+    double engineLevel = 0;
+    {
+        std::vector<float> l(static_cast<std::size_t>(kEngineSampleRate) / 2), r(l.size());
+        gDrum.StartVoice(kSlot, 127, false);
+        RenderEngineBlock(static_cast<int>(l.size()), l.data(), r.data());
+        drainEngine();
+        engineLevel = levelOf(l, l.size() / 4, l.size());
+    }
+    ASSERT_GT(engineLevel, 0.05);
+    ASSERT_LT(engineLevel, 0.75);
+
     korvo::CapturingLogSink log;
     korvo::ScopedLogSink logScope(log);
     {
@@ -197,28 +271,29 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
         EXPECT_EQ(util.getOutDev()->name, "JACK: system"); // JACK's output while it runs
         EXPECT_EQ(util.getOutDev()->numOfCh, 2);
 
-        ToneDelegate tone;
-        util.setDelegate(&tone);
+        EngineRenderDelegate delegate;
+        util.setDelegate(&delegate);
         Recorder recorder(static_cast<std::size_t>(rate) * 2);
         ASSERT_TRUE(recorder.ok());
         util.DeviceStart();
         ASSERT_EQ(util.getState(), 1) << log.text();
         ASSERT_EQ(recorder.connectFrom("^Korvo[^:]*:out_1$"), 1);
+        // The voice starts while the device runs, as an audition or a note from MIDI does.
+        gDrum.StartVoice(kSlot, 127, false);
 
         for (int i = 0; i < 100 && recorder.recorded() < recorder.samples().size(); ++i)
             std::this_thread::sleep_for(100ms);
         util.DeviceStop();
         util.setDelegate(nullptr);
+        drainEngine();
         ASSERT_EQ(recorder.recorded(), recorder.samples().size());
 
-        // Skip the start (connection, resampler latency); then a clean 440 Hz at level 0.5.
+        // Skip the start (connection, voice start, resampler latency); then a clean 440 Hz
+        // at the level the engine renders.
         const auto& s = recorder.samples();
         const std::size_t from = static_cast<std::size_t>(rate) / 2;
         EXPECT_NEAR(pitchOf(s, from, s.size(), rate), 440.0, 0.1);
-        double sum = 0;
-        for (std::size_t j = from; j < s.size(); ++j)
-            sum += double(s[j]) * s[j];
-        EXPECT_NEAR(std::sqrt(sum / double(s.size() - from)), 0.5 / std::sqrt(2.0), 0.01);
+        EXPECT_NEAR(levelOf(s, from, s.size()), engineLevel, 0.05 * engineLevel);
     }
     const std::string expected = rate == 44100
                                      ? "Audio output at 44100 Hz\n"
