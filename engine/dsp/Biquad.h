@@ -49,11 +49,26 @@ public:
         return scalesOutput() ? y * gain : y;
     }
 
+    // Filtering over a block, the state held in locals.
     void Generate(double* buf, int n)
     {
+        const double c0 = a0, c1 = a1, c2 = a2, d1 = b1, d2 = b2;
+        double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
+        const bool scale = scalesOutput();
+        const double g = gain;
         for (int i = 0; i < n; ++i) {
-            buf[i] = Filtering(buf[i]);
+            const double x = buf[i];
+            const double y = c0 * x + c1 * sx1 + c2 * sx2 - d1 * sy1 - d2 * sy2;
+            sx2 = sx1;
+            sx1 = x;
+            sy2 = sy1;
+            sy1 = y;
+            buf[i] = scale ? y * g : y;
         }
+        x1 = sx1;
+        x2 = sx2;
+        y1 = sy1;
+        y2 = sy2;
     }
 
     // Linear magnitude at f Hz.
@@ -66,10 +81,10 @@ public:
     double a0 = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-private:
     // Types 0..3 keep the gain out of the coefficients and multiply the output by it.
     bool scalesOutput() const { return type >= LowPass && type <= BandPass; }
 
+private:
     double sampleRate;
 };
 

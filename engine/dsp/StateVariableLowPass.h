@@ -65,6 +65,51 @@ public:
         return low;
     }
 
+    // Process on copies of the state, kept in the caller's locals over a run of samples
+    // (no Service among them): Begin takes them, End writes them back.
+    struct Run
+    {
+        double low, band, fCur, fStep, damping;
+        double Process(double x)
+        {
+            low = low + fCur * band;
+            const double high = x - low - damping * band;
+            band = band + fCur * high;
+            fCur += fStep;
+            if (fCur < 0.0) {
+                fCur = 0.0;
+            }
+            return low;
+        }
+    };
+    Run Begin() const { return {low, band, fCur, fStep, damping}; }
+    void End(const Run& r)
+    {
+        low = r.low;
+        band = r.band;
+        fCur = r.fCur;
+    }
+
+    // Process over a block, the state held in locals.
+    void Process(double* buf, int n)
+    {
+        double lo = low, bd = band, f = fCur;
+        const double step = fStep, d = damping;
+        for (int i = 0; i < n; ++i) {
+            lo = lo + f * bd;
+            const double high = buf[i] - lo - d * bd;
+            bd = bd + f * high;
+            f += step;
+            if (f < 0.0) {
+                f = 0.0;
+            }
+            buf[i] = lo;
+        }
+        low = lo;
+        band = bd;
+        fCur = f;
+    }
+
     double fTarget = 0.0;
     double fCur = 0.0;
     double fStep = 0.0;

@@ -59,35 +59,69 @@ public:
     // One sample at the present phase; the square's duty is its high share of the cycle.
     double Generate(double duty)
     {
+        double out;
+        Generate(&out, 1, duty);
+        return out;
+    }
+
+    // n samples into out, as n calls of Generate(duty) give them; the state stays in locals
+    // for the block.
+    void Generate(double* out, int n, double duty)
+    {
+        if (n <= 0) {
+            return;
+        }
         if (tableType != m_setType) {
             m_setType = tableType;
             m_set = &m_tables->SetFor(tableType);
+            m_pickLow = 1.0;
+            m_pickHigh = 0.0; // empty: the next sample picks again
         }
-        const WaveTableSlot& table = m_set->Pick(inc);
-        double out;
-        if (tableType == Square) {
+        const bool square = tableType == Square;
+        if (square) {
             // Outside [0, 1] the second read would leave the table.
             phaseOffset = duty >= 0.0 ? (duty <= 1.0 ? duty : 1.0) : 0.0;
-            double shifted = phase + phaseOffset;
-            if (shifted >= 1.0) {
-                shifted -= 1.0;
-            }
-            out = -(read(table, phase) - read(table, shifted));
-        } else {
-            out = -read(table, phase);
         }
-        inc += incStep;
-        phase += inc;
-        if (phase >= 1.0) {
-            phase -= 1.0;
-            // An increment above 1 (or below 0) must not push the phase out of the cycle.
-            if (phase >= 1.0) {
-                phase -= std::floor(phase);
+        const double offset = phaseOffset;
+        double ph = phase;
+        double in = inc;
+        const double step = incStep;
+        Table t = m_pick != nullptr ? Table(*m_pick) : Table();
+        double low = m_pickLow;
+        double high = m_pickHigh;
+        for (int i = 0; i < n; ++i) {
+            // The table serves while the increment stays in its range (NaN never does).
+            if (!(in >= low && in < high)) {
+                Repick(in);
+                t = Table(*m_pick);
+                low = m_pickLow;
+                high = m_pickHigh;
             }
-        } else if (phase < 0.0) {
-            phase -= std::floor(phase);
+            double v;
+            if (square) {
+                double shifted = ph + offset;
+                if (shifted >= 1.0) {
+                    shifted -= 1.0;
+                }
+                v = -(t.Read(ph) - t.Read(shifted));
+            } else {
+                v = -t.Read(ph);
+            }
+            in += step;
+            ph += in;
+            if (ph >= 1.0) {
+                ph -= 1.0;
+                // An increment above 1 (or below 0) must not push the phase out of the cycle.
+                if (ph >= 1.0) {
+                    ph -= std::floor(ph);
+                }
+            } else if (ph < 0.0) {
+                ph -= std::floor(ph);
+            }
+            out[i] = v;
         }
-        return out;
+        phase = ph;
+        inc = in;
     }
 
     double phase = 0.0;
@@ -99,14 +133,46 @@ public:
     int tableType;
 
 private:
-    static double read(const WaveTableSlot& table, double ph)
+    // A picked table with its length's conversions taken once.
+    struct Table
     {
-        const double pos = ph * table.length;
-        int i = 0;
-        if (pos > 0.0) { // also catches NaN
-            i = pos < double(table.length - 1) ? int(pos) : table.length - 1;
+        Table() = default;
+        explicit Table(const WaveTableSlot& slot)
+            : samples(slot.samples.data()), length(slot.length), lengthD(slot.length),
+              lastD(slot.length - 1)
+        {
         }
-        return table.length > 0 ? table.samples[i] : 0.0;
+        double Read(double ph) const
+        {
+            const double pos = ph * lengthD;
+            int i = 0;
+            if (pos > 0.0) { // also catches NaN
+                i = pos < lastD ? int(pos) : length - 1;
+            }
+            return length > 0 ? samples[i] : 0.0;
+        }
+        const float* samples = nullptr;
+        int length = 0;
+        double lengthD = 0.0;
+        double lastD = -1.0;
+    };
+
+    // The set's table for increment `in` (WaveTableSet::Pick) and the range of increments
+    // for which Pick gives that same table: [largest topFreq before it, its own topFreq).
+    void Repick(double in)
+    {
+        m_pick = &m_set->Pick(in);
+        const int count = m_set->count;
+        const int k = count > 0 ? int(m_pick - m_set->tables) : 0;
+        double low = -HUGE_VAL;
+        for (int j = 0; j < k; ++j) {
+            if (m_set->tables[j].topFreq > low) {
+                low = m_set->tables[j].topFreq;
+            }
+        }
+        const bool last = count <= 0 || k == count - 1;
+        m_pickLow = low;
+        m_pickHigh = last ? HUGE_VAL : m_set->tables[k].topFreq;
     }
 
     double sampleRate;
@@ -114,6 +180,10 @@ private:
     // The table set of m_setType, looked up again only when tableType changes.
     const WaveTableSet* m_set;
     int m_setType;
+    // The table last picked and the increments it serves; empty until the first sample.
+    const WaveTableSlot* m_pick = nullptr;
+    double m_pickLow = 1.0;
+    double m_pickHigh = 0.0;
     // 2^(m_factorDetune / 1200); a NaN detune never matches, so it is always recomputed.
     double m_factorDetune = 0.0;
     double m_detuneFactor = 1.0;

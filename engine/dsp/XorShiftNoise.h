@@ -31,11 +31,14 @@ struct XorShiftNoise
         return v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : v);
     }
 
+    // n samples of NextSample(scale), the state held in locals.
     void Fill(double* buf, int n, double scale = kScale)
     {
+        XorShiftNoise s = *this;
         for (int i = 0; i < n; ++i) {
-            buf[i] = NextSample(scale);
+            buf[i] = s.NextSample(scale);
         }
+        *this = s;
     }
 };
 

@@ -35,6 +35,15 @@ public:
         return m_counter == m_nextTick && Tick();
     }
 
+    // Of the next n samples, how many pass without a control tick; when fewer than n, the
+    // sample after them ticks. Skip moves the player over samples that do not tick.
+    int QuietRun(int n) const
+    {
+        const std::int64_t t = m_nextTick - m_counter;
+        return t <= 0 || t > n ? n : int(t - 1);
+    }
+    void Skip(int n) { m_counter += n; }
+
     double Value() const { return m_value; }
     double StartValue() const { return m_startValue; }
     bool IsFinished() const { return m_finished; }

@@ -3,6 +3,7 @@
 #include "plugin/processor/engine/SndObj.h"
 #include "plugin/processor/engine/SndRandom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvo::plg {
@@ -91,10 +92,42 @@ void SndOsc::Start()
         m_table->Start(f, cents, fNext);
 }
 
+void SndOsc::Render(double* buf, int n)
+{
+    if (n <= 0)
+        return;
+    if (m_table != nullptr) {
+        m_table->Generate(buf, n, m_tableDuty);
+        return;
+    }
+    switch (m_type) {
+    case Metallic:
+        m_metallic.Step(buf, n, m_metallicDuty);
+        break;
+    case NOISE:
+    case NOISE2:
+        m_noise->Fill(buf, n, m_noiseScale);
+        break;
+    default:
+        std::fill(buf, buf + n, 0.0);
+        break;
+    }
+}
+
 void SndOsc::Generate(double* buf, int frames)
 {
-    for (int i = 0; i < frames; ++i)
-        buf[i] = Next();
+    // Runs between the pitch envelope's ticks; a tick sets the new target before its sample.
+    int i = 0;
+    while (i < frames) {
+        const int run = m_pitchEnv.QuietRun(frames - i);
+        m_pitchEnv.Skip(run);
+        Render(buf + i, run);
+        i += run;
+        if (i < frames) {
+            buf[i] = Next();
+            ++i;
+        }
+    }
 }
 
 } // namespace korvo::plg

@@ -35,7 +35,7 @@ public:
     void SetParam(const SndPartialParam* p);
     // Note start: base frequency, pitch envelope, the waveform's table oscillator.
     void Start();
-    // frames samples into buf.
+    // frames samples into buf, as frames calls of Next() give them.
     void Generate(double* buf, int frames);
     // One sample of the bound waveform, the pitch envelope moved on by one sample.
     double Next()
@@ -71,6 +71,8 @@ public:
     double GenerateNOISE2(int i, double duty) { return m_noise->NextSample(m_noiseScale); }
 
 private:
+    // n samples of the bound waveform with no control tick among them.
+    void Render(double* buf, int n);
     static double ClampFreq(double f)
     {
         if (!(f > 20.0)) // NaN too

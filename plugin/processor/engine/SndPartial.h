@@ -45,7 +45,10 @@ public:
 private:
     // Waveform 0, a waveform outside 0..7 and an empty amplitude envelope render silence.
     bool IsSilent() const;
-    double Shape(double x) const { return m_waveShaping.Convert(x); }
+    // The chain after the oscillator for one sample, the envelopes moved on by one.
+    double ChainSample(double x);
+    // ChainSample over n samples none of which is an envelope tick.
+    void RunChain(double* buf, int n);
 
     SndPartialParam m_param;
     SndOsc m_osc;

@@ -38,8 +38,24 @@ void SndVCA::Truncate()
 void SndVCA::Generate(double* buffer, double level, int frames)
 {
     SetLevel(level);
-    for (int i = 0; i < frames; ++i)
-        buffer[i] = Process(buffer[i]);
+    Process(buffer, frames);
+}
+
+void SndVCA::Process(double* buf, int n)
+{
+    int i = 0;
+    while (i < n) {
+        const int run = QuietRun(n - i);
+        Run r = Begin();
+        for (int j = 0; j < run; ++j)
+            buf[i + j] = r.Process(buf[i + j]);
+        End(r, run);
+        i += run;
+        if (i < n) {
+            buf[i] = Process(buf[i]); // the tick's sample
+            ++i;
+        }
+    }
 }
 
 } // namespace korvo::plg

@@ -22,35 +22,78 @@ public:
     void Generate(double* buffer, double level, int frames);
     // Per-sample form of Generate: the level to follow, then one sample at a time.
     void SetLevel(double level) { m_levelTarget = level; }
+
+    // The per-sample work between the envelope's ticks, on copies of the state kept in the
+    // caller's locals: Begin takes them, End writes them back and moves on n samples.
+    struct Run
+    {
+        double levelCur, levelTarget, envGain, step, fadeGain, fadePos, fadeStep;
+        bool truncating, off;
+        // One sample that is not a tick.
+        double Process(double x)
+        {
+            levelCur = SndObj::Follow(levelCur, levelTarget);
+            return Apply(x);
+        }
+        // The sample's gain, once the level has moved and any tick is done.
+        double Apply(double x)
+        {
+            if (!truncating) {
+                x *= envGain * levelCur * fadeGain;
+                envGain += step;
+                return x;
+            }
+            if (!off) {
+                fadePos += fadeStep;
+                fadeGain = korvo::dsp::TruncateGain(fadePos);
+                if (fadeGain <= 1e-5) {
+                    fadeGain = 0.0;
+                    truncating = false;
+                    off = true;
+                }
+            }
+            // The envelope gain stands still while the fade runs.
+            return x * envGain * levelCur * fadeGain;
+        }
+    };
     double Process(double x)
     {
-        m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+        Run r = Begin();
+        r.levelCur = SndObj::Follow(r.levelCur, r.levelTarget);
         ++m_counter;
         if (m_env.IncCurSample()) {
-            if ((m_truncating && m_envGain < 1e-5) || m_env.IsFinished()) {
-                m_off = true;
-                m_step = 0.0;
-            } else if (!m_truncating) {
-                m_step = (m_env.Value() - m_envGain) / SndObj::kServiceInterval;
+            if ((r.truncating && r.envGain < 1e-5) || m_env.IsFinished()) {
+                r.off = true;
+                r.step = 0.0;
+            } else if (!r.truncating) {
+                r.step = (m_env.Value() - r.envGain) / SndObj::kServiceInterval;
             }
         }
-        if (!m_truncating) {
-            x *= m_envGain * m_levelCur * m_fadeGain;
-            m_envGain += m_step;
-            return x;
-        }
-        if (!m_off) {
-            m_fadePos += m_fadeStep;
-            m_fadeGain = korvo::dsp::TruncateGain(m_fadePos);
-            if (m_fadeGain <= 1e-5) {
-                m_fadeGain = 0.0;
-                m_truncating = false;
-                m_off = true;
-            }
-        }
-        // The envelope gain stands still while the fade runs.
-        return x * m_envGain * m_levelCur * m_fadeGain;
+        x = r.Apply(x);
+        End(r, 0);
+        return x;
     }
+    // Process over a block, as n calls of Process give it.
+    void Process(double* buf, int n);
+    int QuietRun(int n) const { return m_env.QuietRun(n); }
+    Run Begin() const
+    {
+        return {m_levelCur, m_levelTarget, m_envGain,    m_step, m_fadeGain,
+                m_fadePos,  m_fadeStep,    m_truncating, m_off};
+    }
+    void End(const Run& r, int n)
+    {
+        m_levelCur = r.levelCur;
+        m_envGain = r.envGain;
+        m_step = r.step;
+        m_fadeGain = r.fadeGain;
+        m_fadePos = r.fadePos;
+        m_truncating = r.truncating;
+        m_off = r.off;
+        m_counter += n;
+        m_env.Skip(n);
+    }
+
     // Starts (or restarts at full gain) the fade.
     void Truncate();
 

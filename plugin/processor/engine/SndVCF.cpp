@@ -54,8 +54,24 @@ void SndVCF::Start(int velocity)
 
 void SndVCF::Generate(double* buf, int frames)
 {
-    for (int i = 0; i < frames; ++i)
-        buf[i] = Process(buf[i]);
+    Process(buf, frames);
+}
+
+void SndVCF::Process(double* buf, int n)
+{
+    if (m_param->mVcfThru)
+        return;
+    int i = 0;
+    while (i < n) {
+        const int run = m_env.QuietRun(n - i);
+        m_env.Skip(run);
+        m_filter.Process(buf + i, run);
+        i += run;
+        if (i < n) {
+            buf[i] = Process(buf[i]); // the tick's sample: new target first
+            ++i;
+        }
+    }
 }
 
 } // namespace korvo::plg

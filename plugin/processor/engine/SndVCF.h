@@ -27,6 +27,21 @@ public:
         return m_filter.Process(x);
     }
 
+    // Process over a block, as n calls of Process give it.
+    void Process(double* buf, int n);
+
+    // Between the envelope's ticks the filter runs on copies of its state in the caller's
+    // locals: Begin takes them, End writes them back and moves the envelope over n samples.
+    using Run = korvo::dsp::StateVariableLowPass::Run;
+    bool IsThru() const { return m_param->mVcfThru; }
+    int QuietRun(int n) const { return m_env.QuietRun(n); }
+    Run Begin() const { return m_filter.Begin(); }
+    void End(const Run& r, int n)
+    {
+        m_filter.End(r);
+        m_env.Skip(n);
+    }
+
     double VelocityOffset() const { return m_velocityOffset; }
     const korvo::dsp::StateVariableLowPass& Filter() const { return m_filter; }
 

@@ -169,21 +169,43 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
             gl[k] = m_velocityCos[size_t(idx)];
             gr[k] = m_velocitySin[size_t(idx)];
         }
+        const bool modulated = dest >= 1 && dest <= 7;
         for (int j = 0; j < frames; ++j) {
             const float db = m_live->mLevel;
             if (db != m_levelDb) {
                 m_levelDb = db;
                 m_levelTarget = levelGain(db);
             }
-            for (int k = 0; k < numPartials; ++k) {
-                const double s = buf[k][j];
-                l[k] = s * gl[k];
-                r[k] = s * gr[k];
+            // route() on both channels at once, in its order of operations.
+            double sl = 0.0;
+            double sr = 0.0;
+            double vl;
+            double vr;
+            if (modulated) {
+                for (int k = 1; k < numPartials; ++k) {
+                    if (k == dest)
+                        continue;
+                    const double s = buf[k][j];
+                    sl += s * gl[k];
+                    sr += s * gr[k];
+                }
+                const double s0 = buf[0][j];
+                const double sd = buf[dest][j];
+                vl = s0 * gl[0] * (sd * gl[dest] + offset) + sl;
+                vr = s0 * gr[0] * (sd * gr[dest] + offset) + sr;
+            } else {
+                for (int k = 0; k < numPartials; ++k) {
+                    const double s = buf[k][j];
+                    sl += s * gl[k];
+                    sr += s * gr[k];
+                }
+                vl = sl;
+                vr = sr;
             }
             m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
             const double level = m_levelCur * gain;
-            left[j] = float(left[j] + clip(route(l, dest, offset) * level));
-            right[j] = float(right[j] + clip(route(r, dest, offset) * level));
+            left[j] = float(left[j] + clip(vl * level));
+            right[j] = float(right[j] + clip(vr * level));
         }
         return;
     }
