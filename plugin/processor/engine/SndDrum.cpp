@@ -26,35 +26,37 @@ SndDrum::~SndDrum()
     m_voices.clear();
 }
 
+namespace {
+
+// Preparation visits the live voices one list index at a time, taking the voice-list lock
+// only to read each entry.
+template <class Fn>
+void forEachLiveVoice(const std::vector<SndVoice*>& voices, Fn&& fn)
+{
+    for (size_t i = 0;; ++i) {
+        SndVoice* v;
+        {
+            const juce::ScopedLock sl(cObj);
+            if (i >= voices.size())
+                break;
+            v = voices[i];
+        }
+        if (v != nullptr && !v->IsOff())
+            fn(*v);
+    }
+}
+
+} // namespace
+
 void SndDrum::Prepare(double sampleRate, int blockLength)
 {
     if (blockLength > 0) {
         m_blockLength.store(blockLength, std::memory_order_relaxed);
-        for (int i = 0;; ++i) {
-            SndVoice* v;
-            {
-                const juce::ScopedLock sl(cObj);
-                if (i >= int(m_voices.size()))
-                    break;
-                v = m_voices[size_t(i)];
-            }
-            if (v != nullptr && !v->IsOff())
-                v->ChangeBuffSize(blockLength);
-        }
+        forEachLiveVoice(m_voices, [&](SndVoice& v) { v.ChangeBuffSize(blockLength); });
     }
     if (sampleRate > 0.0 && std::isfinite(sampleRate)) {
         m_sampleRate.store(sampleRate, std::memory_order_relaxed);
-        for (int i = 0;; ++i) {
-            SndVoice* v;
-            {
-                const juce::ScopedLock sl(cObj);
-                if (i >= int(m_voices.size()))
-                    break;
-                v = m_voices[size_t(i)];
-            }
-            if (v != nullptr && !v->IsOff())
-                v->SetSamplerate(sampleRate);
-        }
+        forEachLiveVoice(m_voices, [&](SndVoice& v) { v.SetSamplerate(sampleRate); });
     }
 }
 
