@@ -132,7 +132,9 @@ void MakeWaveTable::setSinOsc()
     makeWaveTable(m_sin, len, re.data(), im.data(), 0.0, topFreq);
 }
 
-void MakeWaveTable::setSawtoothOsc()
+// One table per octave: each holds the harmonics that stay below the Nyquist limit at its
+// top frequency, all scaled by the first (richest) table's factor.
+void MakeWaveTable::buildBandLimitedSet(WaveTableSet& set, FillHarmonics fill)
 {
     int maxHarms = maxHarmonics();
     int len = tableLength(maxHarms);
@@ -142,12 +144,8 @@ void MakeWaveTable::setSawtoothOsc()
     while (maxHarms > 0) {
         re.assign(len, 0.0);
         im.assign(len, 0.0);
-        const int h = std::min(maxHarms, len / 2);
-        for (int j = 1; j <= h; ++j) {
-            re[j] = 1.0 / j;
-            re[len - j] = -1.0 / j;
-        }
-        scale = makeWaveTable(m_saw, len, re.data(), im.data(), scale, topFreq);
+        fill(re.data(), len, std::min(maxHarms, len / 2));
+        scale = makeWaveTable(set, len, re.data(), im.data(), scale, topFreq);
         if (len > 99999) {
             len /= 2;
         }
@@ -156,30 +154,26 @@ void MakeWaveTable::setSawtoothOsc()
     }
 }
 
+void MakeWaveTable::setSawtoothOsc()
+{
+    buildBandLimitedSet(m_saw, [](double* re, int len, int h) {
+        for (int j = 1; j <= h; ++j) {
+            re[j] = 1.0 / j;
+            re[len - j] = -1.0 / j;
+        }
+    });
+}
+
 void MakeWaveTable::setTriangleOsc()
 {
-    int maxHarms = maxHarmonics();
-    int len = tableLength(maxHarms);
-    double topFreq = 2.0 * m_baseFreq / m_sampleRate;
-    double scale = 0.0;
-    std::vector<double> re, im;
-    while (maxHarms > 0) {
-        re.assign(len, 0.0);
-        im.assign(len, 0.0);
-        const int h = std::min(maxHarms, len / 2);
+    buildBandLimitedSet(m_tri, [](double* re, int len, int h) {
         double sign = 1.0;
         for (int j = 1; j <= h; j += 2) {
             re[j] = sign / (double(j) * j);
             re[len - j] = -sign / (double(j) * j);
             sign = -sign;
         }
-        scale = makeWaveTable(m_tri, len, re.data(), im.data(), scale, topFreq);
-        if (len > 99999) {
-            len /= 2;
-        }
-        maxHarms /= 2;
-        topFreq *= 2.0;
-    }
+    });
 }
 
 const MakeWaveTable& gWaveTable()

@@ -73,6 +73,9 @@ private:
     void setSinOsc();
     void setSawtoothOsc();
     void setTriangleOsc();
+    // Writes the spectrum of a table with h harmonics into re (length len).
+    using FillHarmonics = void (*)(double* re, int len, int h);
+    void buildBandLimitedSet(WaveTableSet& set, FillHarmonics fill);
     int maxHarmonics() const;
     int tableLength(int maxHarms) const;
 
