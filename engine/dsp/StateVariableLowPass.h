@@ -53,16 +53,10 @@ public:
 
     double Process(double x)
     {
-        low = low + fCur * band;
-        const double high = x - low - damping * band;
-        band = band + fCur * high;
-        // The step dates from before the limits, so after a lowered coefficient it can carry
-        // fCur below 0 within the period; a negative coefficient makes the loop grow.
-        fCur += fStep;
-        if (fCur < 0.0) {
-            fCur = 0.0;
-        }
-        return low;
+        Run r = Begin();
+        const double y = r.Process(x);
+        End(r);
+        return y;
     }
 
     // Process on copies of the state, kept in the caller's locals over a run of samples
@@ -75,6 +69,8 @@ public:
             low = low + fCur * band;
             const double high = x - low - damping * band;
             band = band + fCur * high;
+            // The step dates from before the limits, so after a lowered coefficient it can
+            // carry fCur below 0 within the period; a negative coefficient makes the loop grow.
             fCur += fStep;
             if (fCur < 0.0) {
                 fCur = 0.0;
@@ -93,21 +89,11 @@ public:
     // Process over a block, the state held in locals.
     void Process(double* buf, int n)
     {
-        double lo = low, bd = band, f = fCur;
-        const double step = fStep, d = damping;
+        Run r = Begin();
         for (int i = 0; i < n; ++i) {
-            lo = lo + f * bd;
-            const double high = buf[i] - lo - d * bd;
-            bd = bd + f * high;
-            f += step;
-            if (f < 0.0) {
-                f = 0.0;
-            }
-            buf[i] = lo;
+            buf[i] = r.Process(buf[i]);
         }
-        low = lo;
-        band = bd;
-        fCur = f;
+        End(r);
     }
 
     double fTarget = 0.0;
