@@ -14,6 +14,8 @@
 #include <jack/midiport.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/support/JackTestServer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,38 +117,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
     return env;
 }
 
-// A JACK server of this test alone, on the dummy driver.
-class JackServer
-{
-public:
-    JackServer() : m_name("korvo-app-e2e-" + std::to_string(::getpid()))
-    {
-        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
-        ::setenv("JACK_NO_START_SERVER", "1", 1);
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        m_pid = spawn({"jackd", "-n", m_name, "--no-realtime", "-d", "dummy", "-r",
-                       std::to_string(kRate), "-p", "256"},
-                      environmentWith({}));
-        for (int i = 0; i < 150 && m_pid > 0; ++i) {
-            jack_status_t status{};
-            if (jack_client_t* probe =
-                    jack_client_open("korvo-e2e-probe", JackNoStartServer, &status)) {
-                jack_client_close(probe);
-                m_ready = true;
-                return;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-    ~JackServer() { stopProcess(m_pid); }
-    bool ready() const { return m_ready; }
-    const std::string& name() const { return m_name; }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 // The test's JACK client: one MIDI output that plays a note when asked, two audio inputs
 // recorded into buffers sized in advance.
@@ -347,7 +317,7 @@ TEST(KorvoEndToEnd, PlaysNote35FromJackMidiAndStoresSettingsOnClose)
 
     XWindows x;
     ASSERT_TRUE(x.ok()) << "no X display (the test runs itself under xvfb-run)";
-    JackServer server;
+    JackTestServer server("korvo-app-e2e-" + std::to_string(::getpid()), kRate);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
 
     const std::size_t frames = kRate * 2;

@@ -13,6 +13,8 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include "tests/support/JackTestServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -253,36 +255,11 @@ protected:
     void SetUp() override
     {
         EndToEnd::SetUp();
-        m_serverName = "korvo-midi-test-" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", m_serverName.c_str(), 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         jack_set_error_function(silent);
         jack_set_info_function(silent);
-
-        m_server = fork();
-        ASSERT_GE(m_server, 0);
-        if (m_server == 0) {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            dup2(devnull, STDOUT_FILENO);
-            execlp("jackd", "jackd", "--no-realtime", "-n", m_serverName.c_str(), "-d", "dummy",
-                   "-r", "44100", "-p", "256", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Up when a client can open on it.
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        bool up = false;
-        while (!up && Clock::now() < deadline) {
-            if (jack_client_t* probe =
-                    jack_client_open("korvo-probe", JackNoStartServer, nullptr)) {
-                jack_client_close(probe);
-                up = true;
-            } else {
-                int status = 0;
-                ASSERT_EQ(waitpid(m_server, &status, WNOHANG), 0) << "jackd ended early";
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        ASSERT_TRUE(up) << "the JACK server did not come up";
+        m_server = std::make_unique<JackTestServer>(
+            "korvo-midi-test-" + std::to_string(getpid()), 44100);
+        ASSERT_TRUE(m_server->ready()) << "the JACK server did not come up";
         m_client = std::make_unique<JackTestClient>();
         ASSERT_TRUE(m_client->open("korvo-test"));
     }
@@ -291,16 +268,10 @@ protected:
     {
         EndToEnd::TearDown(); // the library's client leaves before the server stops
         m_client.reset();
-        if (m_server > 0) {
-            kill(m_server, SIGTERM);
-            int status = 0;
-            waitpid(m_server, &status, 0);
-        }
-        unsetenv("JACK_DEFAULT_SERVER");
+        m_server.reset();
     }
 
-    std::string m_serverName;
-    pid_t m_server = -1;
+    std::unique_ptr<JackTestServer> m_server;
     std::unique_ptr<JackTestClient> m_client;
 };
 

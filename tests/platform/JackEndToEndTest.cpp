@@ -12,6 +12,7 @@
 #include "platform/api/SystemLog.h"
 #include "platform/audio/CAudioUtil.h"
 #include "platform/juce/JuceAudioHardware.h"
+#include "tests/support/JackTestServer.h"
 
 #include <jack/jack.h>
 #include <juce_events/juce_events.h>
@@ -22,76 +23,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A JACK server of this test alone (its own name, so parallel runs do not meet).
-class JackServer
-{
-public:
-    explicit JackServer(int rate)
-        : m_name("korvo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rate))
-    {
-        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
-        ::setenv("JACK_NO_START_SERVER", "1", 1);
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const std::string rateText = std::to_string(rate);
-        std::vector<std::string> args = {
-            "jackd", "-n", m_name, "--no-realtime", "-d", "dummy", "-r", rateText, "-p", "256"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&m_pid, "jackd", nullptr, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-            return;
-        }
-        // Ready once a client can connect.
-        for (int i = 0; i < 100; ++i) {
-            jack_status_t status{};
-            if (jack_client_t* probe =
-                    jack_client_open("korvo-e2e-probe", JackNoStartServer, &status)) {
-                jack_client_close(probe);
-                m_ready = true;
-                return;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-
-    ~JackServer()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 50; ++i) {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-                return;
-            std::this_thread::sleep_for(100ms);
-        }
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-
-    bool ready() const { return m_ready; }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    bool m_ready = false;
-};
 
 // Records one port into a buffer sized in advance (the process callback allocates nothing).
 class Recorder
@@ -244,7 +185,8 @@ class JackEndToEnd : public ::testing::TestWithParam<int>
 TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 {
     const int rate = GetParam();
-    JackServer server(rate);
+    JackTestServer server("korvo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rate),
+                          rate);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
     juce::MessageManager::getInstance();
 
