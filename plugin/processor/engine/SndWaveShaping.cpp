@@ -6,42 +6,13 @@
 
 namespace korvo::plg {
 
-namespace {
-float curveCoord(float v)
-{
-    // The curve lives in -1..1; a stored value outside it (or not finite) cannot be drawn
-    // and would overflow the chord lengths of the fit.
-    if (!(v > -1.0f)) // NaN too
-        return -1.0f;
-    return v < 1.0f ? v : 1.0f;
-}
-} // namespace
-
 void SndWaveShaping::MakeConvertTable()
 {
     if (m_points == nullptr)
         return;
     std::vector<float> xs;
     std::vector<float> ys;
-    xs.reserve(m_points->size());
-    ys.reserve(m_points->size());
-    float t = 0.0f; // running chord length, as the fit sums it
-    for (const SndShapePoint& p : *m_points) {
-        const float x = curveCoord(p.x);
-        const float y = curveCoord(p.y);
-        if (!xs.empty()) {
-            // A point that repeats its predecessor (or lies so close that the running chord
-            // length does not grow) makes a zero interval, which the fit cannot take.
-            const float dx = x - xs.back();
-            const float dy = y - ys.back();
-            const float next = t + std::sqrt(dx * dx + dy * dy);
-            if (!(next > t))
-                continue;
-            t = next;
-        }
-        xs.push_back(x);
-        ys.push_back(y);
-    }
+    FitPoints(*m_points, xs, ys);
     if (xs.size() < 2)
         return;
 

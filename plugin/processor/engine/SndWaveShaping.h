@@ -4,6 +4,7 @@
 
 #include "plugin/processor/engine/SndParam.h"
 
+#include <cmath>
 #include <vector>
 
 namespace korvo::plg {
@@ -19,6 +20,32 @@ public:
     // Fits the spline and fills the table; with fewer than two distinct points the table
     // keeps its contents.
     void MakeConvertTable();
+
+    // The points the spline is fitted through, from a curve's stored (x, y) points in list
+    // order: coordinates limited to -1..1 (NaN as -1), and a point dropped when its chord
+    // adds nothing to the running length, since a zero interval makes the fit's samples
+    // not finite. The wave-shape editor plots the same points, so it shows what is heard.
+    template <typename Points>
+    static void FitPoints(const Points& points, std::vector<float>& xs, std::vector<float>& ys)
+    {
+        xs.clear();
+        ys.clear();
+        float t = 0.0f; // running chord length, as the fit sums it
+        for (const auto& p : points) {
+            const float x = curveCoord(p.x);
+            const float y = curveCoord(p.y);
+            if (!xs.empty()) {
+                const float dx = x - xs.back();
+                const float dy = y - ys.back();
+                const float next = t + std::sqrt(dx * dx + dy * dy);
+                if (!(next > t))
+                    continue;
+                t = next;
+            }
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    }
 
     double Convert(double x) const
     {
@@ -38,6 +65,15 @@ public:
     const double* Table() const { return m_table; }
 
 private:
+    // The curve lives in -1..1; a stored value outside it (or not finite) cannot be drawn
+    // and would overflow the chord lengths of the fit.
+    static float curveCoord(float v)
+    {
+        if (!(v > -1.0f)) // NaN too
+            return -1.0f;
+        return v < 1.0f ? v : 1.0f;
+    }
+
     const std::vector<SndShapePoint>* m_points = nullptr;
     float m_x[kTableSize] = {};
     float m_y[kTableSize] = {};
