@@ -12,4 +12,6 @@ public:
     // The input blocks are silent and ignored.
     void rendering(std::uint32_t frames, float* leftOut, float* rightOut, const float* leftIn,
                    const float* rightIn) override;
+    // Every voice goes, without a fade: the output was stopped, nothing of them was heard.
+    void renderingWillStart() override;
 };

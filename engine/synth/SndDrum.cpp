@@ -73,6 +73,11 @@ void SndDrum::StopAll()
         m_voiceList.GetVoice(i)->Truncate();
 }
 
+void SndDrum::RemoveAllVoices()
+{
+    m_voiceList.RemoveAll();
+}
+
 int SndDrum::Generate(double* left, double* right)
 {
     if (!started.load(std::memory_order_acquire))

@@ -27,6 +27,9 @@ public:
     void Stop(int slot);
     // Fades out every voice.
     void StopAll();
+    // Deletes every voice at once, without a fade (the output is not running). Not from the
+    // render thread.
+    void RemoveAllVoices();
     // The slot's voice with the most rendered blocks (the later one on a tie); null if none.
     SndVoice* GetTrancateCandidate(int slot);
     // Renders one block of gBuffferSamples frames (at most gMaxBuffferSamples), adding every

@@ -130,3 +130,17 @@ void VoiceList::Remove(SndVoice* voice)
     m_voices.erase(it);
     delete voice;
 }
+
+void VoiceList::RemoveAll()
+{
+    std::vector<SndVoice*> doomed;
+    {
+        CriticalLockGuard guard(cObj);
+        doomed.swap(m_voices);
+        m_voices.reserve(kInitialVoices);
+        doomed.insert(doomed.end(), m_retired.begin(), m_retired.end());
+        m_retired.clear();
+    }
+    for (SndVoice* v : doomed)
+        delete v;
+}

@@ -36,6 +36,8 @@ public:
     // Removes and deletes the first voice with this identifier.
     void Remove(unsigned id);
     void Remove(SndVoice* voice);
+    // Removes and deletes every voice, parked ones included.
+    void RemoveAll();
 
 private:
     std::vector<SndVoice*> m_voices;

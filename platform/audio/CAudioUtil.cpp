@@ -182,6 +182,9 @@ void CAudioUtil::DeviceStart()
             std::find(channels.begin(), channels.end(), ch) == channels.end())
             channels.push_back(ch);
 
+    if (AudioRenderDelegate* const del = delegate())
+        del->renderingWillStart();
+
     mRunningDev = mDevOut;
     outDeviceProcID = mDevOut->deviceID;
     if (!mHardware.start(outDeviceProcID, channels, mCallback)) {

@@ -26,6 +26,9 @@ public:
     virtual ~AudioRenderDelegate() = default;
     virtual void rendering(std::uint32_t frames, float* leftOut, float* rightOut,
                            const float* leftIn, const float* rightIn) = 0;
+    // Called by DeviceStart before the output runs again, on the caller's thread: notes
+    // started while the output was stopped must not all sound at once on the restart.
+    virtual void renderingWillStart() {}
 };
 
 class CAudioUtil
