@@ -1,5 +1,6 @@
 // Korvo's entry point: the platform services, the audio device layer, the kit (Startup),
 // then the application with its main window.
+#include "app/dialogs/DialogMenu.h"
 #include "app/mixer/MainViewVC2.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DisplayCheck.h"
@@ -41,6 +42,7 @@ public:
             if (m_window)
                 m_window->closeButtonPressed();
         };
+        korvo::app::registerDialogEntries(*m_delegate);
         m_delegate->applicationDidFinishLaunching();
     }
 

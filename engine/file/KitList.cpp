@@ -107,6 +107,11 @@ std::string makeKitListLine(int slotNumber, const std::string& fileName, int not
     return std::to_string(slotNumber) + "," + fileName + ".prm" + numbers;
 }
 
+bool isKitListFileName(const std::string& fileName)
+{
+    return fileName.find_first_of(",\r\n\"") == std::string::npos;
+}
+
 std::vector<KitListLine> splitKitList(const std::string& text)
 {
     std::vector<KitListLine> lines;

@@ -28,6 +28,10 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report = nullptr);
 std::string makeKitListLine(int slotNumber, const std::string& fileName, int note, double level,
                             double pan);
 
+// True when a file name can stand in a kit-list line for every reader of the list: no ","
+// (a field separator), no CR or LF (line ends) and no double quote (quoting in some readers).
+bool isKitListFileName(const std::string& fileName);
+
 // A line of the list split into its fields.
 struct KitListLine
 {

@@ -28,6 +28,20 @@ TEST_F(KitListTest, LinesAreWrittenWithTheirConversions)
     EXPECT_EQ(file::makeKitListLine(3, "S", 38, 0.0, 0.75), "3,S.prm,38,0,95\r\n");
 }
 
+TEST_F(KitListTest, FileNamesThatWouldBreakALineAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        bool fits;
+    } cases[] = {
+        {"Kick", true},    {"Hi Hat/Open", true},  {"", true},          {"Kick,2", false},
+        {"Kick\r", false}, {"Kick\nSnare", false}, {"12\" Tom", false}, {"Caf\xc3\xa9", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file::isKitListFileName(c.name), c.fits) << c.name;
+}
+
 TEST_F(KitListTest, ASavedKitLoadsBackExactly)
 {
     const double pans[] = {0.0, 0.25, 0.5, 1.0};
