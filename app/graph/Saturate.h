@@ -18,6 +18,12 @@ inline int toIntSaturated(double v)
     return static_cast<int>(v);
 }
 
+// A usable scale or step: above 0 and finite.
+inline bool isPositiveFinite(double v)
+{
+    return v > 0.0 && std::isfinite(v);
+}
+
 // A view coordinate as the mouse functions take it: truncated to int, then to 16 bits.
 inline short toViewShort(double v)
 {
