@@ -7,25 +7,27 @@ namespace korvo::graph {
 
 namespace {
 
-juce::Path toJucePath(const Path& path)
+// The pieces of a path (each from a move-to), as JUCE paths.
+std::vector<juce::Path> toJucePieces(const Path& path)
 {
-    juce::Path p;
+    std::vector<juce::Path> pieces;
     for (const PathElement& e : path.elements()) {
         const auto x = static_cast<float>(e.x);
         const auto y = static_cast<float>(e.y);
         switch (e.kind) {
         case PathElement::Kind::MoveTo:
-            p.startNewSubPath(x, y);
+            pieces.emplace_back();
+            pieces.back().startNewSubPath(x, y);
             break;
         case PathElement::Kind::LineTo:
-            p.lineTo(x, y);
+            pieces.back().lineTo(x, y);
             break;
         case PathElement::Kind::Close:
-            p.closeSubPath();
+            pieces.back().closeSubPath();
             break;
         }
     }
-    return p;
+    return pieces;
 }
 
 juce::Rectangle<float> toJuceRect(const Rect& r)
@@ -34,40 +36,50 @@ juce::Rectangle<float> toJuceRect(const Rect& r)
             static_cast<float>(r.height)};
 }
 
-void stroke(juce::Graphics& g, const juce::Path& p, double width, const std::vector<double>& dash,
-            double phase)
+// JUCE's dashes have no phase: a phase shifts the pattern by rotating its entries.
+std::vector<float> dashLengths(const std::vector<double>& dash, double phase)
 {
-    const juce::PathStrokeType type(static_cast<float>(width), juce::PathStrokeType::mitered,
-                                    juce::PathStrokeType::butt);
-    if (dash.empty()) {
-        g.strokePath(p, type);
-        return;
-    }
-    // JUCE's dashes have no phase: a phase shifts the pattern by rotating its first entry.
     std::vector<float> lengths;
     for (double d : dash)
         lengths.push_back(static_cast<float>(d));
-    if (phase > 0.0 && !lengths.empty()) {
-        double total = 0.0;
-        for (float d : lengths)
-            total += d;
-        double skip = total > 0.0 ? std::fmod(phase, total) : 0.0;
-        while (skip > 0.0) {
-            const float first = lengths.front();
-            if (skip < first) {
-                lengths.front() = static_cast<float>(first - skip);
-                break;
-            }
-            skip -= first;
-            lengths.erase(lengths.begin());
-            lengths.push_back(first);
+    double total = 0.0;
+    for (float d : lengths)
+        total += d;
+    double skip = total > 0.0 && phase > 0.0 ? std::fmod(phase, total) : 0.0;
+    while (skip > 0.0) {
+        const float first = lengths.front();
+        if (skip < first) {
+            lengths.front() = static_cast<float>(first - skip);
+            break;
         }
+        skip -= first;
+        lengths.erase(lengths.begin());
+        lengths.push_back(first);
     }
     if (lengths.size() % 2 != 0)
         lengths.insert(lengths.end(), lengths.begin(), lengths.end());
-    juce::Path dashed;
-    type.createDashedStroke(dashed, p, lengths.data(), static_cast<int>(lengths.size()));
-    g.fillPath(dashed);
+    return lengths;
+}
+
+// Strokes the pieces as one shape, so overlaps are covered once. Each piece starts its own
+// dash pattern, and a closed piece runs the pattern on along its retrace.
+void stroke(juce::Graphics& g, const std::vector<juce::Path>& pieces, double width,
+            const std::vector<double>& dash, double phase)
+{
+    const juce::PathStrokeType type(static_cast<float>(width), juce::PathStrokeType::mitered,
+                                    juce::PathStrokeType::butt);
+    juce::Path shape;
+    const std::vector<float> lengths = dashLengths(dash, phase);
+    for (const juce::Path& piece : pieces) {
+        juce::Path outline;
+        if (lengths.empty())
+            type.createStrokedPath(outline, piece);
+        else
+            type.createDashedStroke(outline, piece, lengths.data(),
+                                    static_cast<int>(lengths.size()));
+        shape.addPath(outline);
+    }
+    g.fillPath(shape);
 }
 
 } // namespace
@@ -95,14 +107,14 @@ void JuceGraphicsContext::strokePath(const Path& path)
 {
     if (path.isEmpty())
         return;
-    stroke(m_g, toJucePath(path), path.lineWidth(), path.lineDash(), path.lineDashPhase());
+    stroke(m_g, toJucePieces(path), path.lineWidth(), path.lineDash(), path.lineDashPhase());
 }
 
 void JuceGraphicsContext::strokeRect(const Rect& r)
 {
     juce::Path p;
     p.addRectangle(toJuceRect(r));
-    stroke(m_g, p, m_defaultLineWidth, {}, 0.0);
+    stroke(m_g, {p}, m_defaultLineWidth, {}, 0.0);
 }
 
 void JuceGraphicsContext::fillRect(const Rect& r)
