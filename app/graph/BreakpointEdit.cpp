@@ -2,7 +2,6 @@
 
 #include "app/graph/GraphFormat.h"
 #include "app/graph/GraphicsContext.h"
-#include "app/graph/LinePieces.h"
 #include "app/graph/Saturate.h"
 #include "app/graph/TimeView.h"
 #include "engine/dsp/GraphLineEquation.h"
@@ -298,21 +297,19 @@ int DrawEnv_OnDraw(TESSELDRAWENV* env, Rect dirty)
         const int s1 = release ? I(sustainSample + q.RelSample()) : q.Sample();
         const int x0 = release ? LinSampleToX(env, s0) : p.pointX();
         const int x1 = release ? LinSampleToX(env, s1) : q.pointX();
+        auto pieces = PlotPieces(env, path);
         if (env->m_bYLog) {
             if (release) {
-                path.moveTo(x0, p.pointY());
-                path.lineTo(x1, q.pointY());
+                pieces.piece(x0, p.pointY(), x1, q.pointY());
             } else {
                 const tagPOINT a = GetPoint(env, i);
                 const tagPOINT b = GetPoint(env, i + 1);
-                path.moveTo(a.X, a.Y);
-                path.lineTo(b.X, b.Y);
+                pieces.piece(a.X, a.Y, b.X, b.Y);
             }
             continue;
         }
         const GraphLineEquation eq(GraphLineEquation::XLin, GraphLineEquation::YLog, s0, p.valueY(),
                                    s1, q.valueY());
-        korvo::graph::LinePieces pieces(path);
         pieces.start(LinSampleToX(env, s0), p.pointY());
         if (spp >= 1) {
             const long long first = std::max(x0, 50);

@@ -85,6 +85,12 @@ void transformAll(TESSELDRAWENV* env, ControlPointList* list)
 
 } // namespace
 
+korvo::graph::LinePieces PlotPieces(const TESSELDRAWENV* env, Path& path)
+{
+    const Rect& r = env->m_rectGraph;
+    return korvo::graph::LinePieces(path, r.x - 1, r.right() + 1);
+}
+
 bool GraphIsUsable(const TESSELDRAWENV* env)
 {
     return env != nullptr && env->m_rectGraph.width >= 1.0 && env->m_rectGraph.height >= 1.0 &&
@@ -291,8 +297,10 @@ void DrawCPLine(TESSELDRAWENV* env, ControlPointList* list)
         if (env->m_bYLog) {
             Path path;
             path.setLineWidth(1.0);
+            auto pieces = PlotPieces(env, path);
             for (int i = 0; i + 1 < n; ++i)
-                DrawLine(path, colour, points[i]->point(), points[i + 1]->point());
+                pieces.piece(points[i]->bpPoint.X, points[i]->bpPoint.Y, points[i + 1]->bpPoint.X,
+                             points[i + 1]->bpPoint.Y);
             colour.set();
             path.closePath();
             path.stroke();
@@ -303,7 +311,7 @@ void DrawCPLine(TESSELDRAWENV* env, ControlPointList* list)
             const ControlPoint& q = *points[i + 1];
             Path path;
             path.setLineWidth(1.0);
-            korvo::graph::LinePieces pieces(path);
+            auto pieces = PlotPieces(env, path);
             pieces.start(p.pointX(), p.pointY());
             if (spp >= 1) {
                 const GraphLineEquation eq(GraphLineEquation::XLin, GraphLineEquation::YLog,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/graph/DrawTypes.h"
+#include "app/graph/LinePieces.h"
 #include "engine/model/ControlPointList.h"
 
 #include <memory>
@@ -50,6 +51,9 @@ struct TESSELDRAWENV
 // Whether the record has a usable layout: a plot at least 1 point wide and high and a
 // positive finite scale. Without one, only the view frame is drawn and the mouse does nothing.
 bool GraphIsUsable(const TESSELDRAWENV* env);
+
+// Curve pieces cut to the plot and one point beyond each of its sides.
+korvo::graph::LinePieces PlotPieces(const TESSELDRAWENV* env, korvo::graph::Path& path);
 
 // Set-up and axes.
 void InitGraph(TESSELDRAWENV* env, korvo::graph::Rect frame);

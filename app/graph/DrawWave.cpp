@@ -120,7 +120,7 @@ int DrawWave_OnDraw(TESSELDRAWWAVE* p, Rect rect)
     palette::labelColor.set();
     if (usable) {
         korvo::graph::clipRect(r);
-        korvo::graph::LinePieces pieces(path);
+        korvo::graph::LinePieces pieces(path, r.x - 1, r.right() + 1);
         const double half = r.height / 2;
         const double spp = p->m_samplesPerPixel;
         const double s = gScrollPos;
