@@ -2,6 +2,11 @@
 
 ModalScene::~ModalScene() = default;
 
+void ModalScene::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
 void ModalScene::dismissController()
 {
     if (onDismiss)

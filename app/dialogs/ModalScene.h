@@ -24,6 +24,9 @@ public:
     void disappear();
     bool isAppeared() const { return m_appeared; }
 
+    // The window's backdrop, so the scene draws whole on its own too.
+    void paint(juce::Graphics& g) override;
+
 protected:
     // The disappear steps when the scene goes while shown, so none of them is skipped.
     void disappearBeforeDestruction();
