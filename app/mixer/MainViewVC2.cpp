@@ -1,8 +1,8 @@
 #include "app/mixer/MainViewVC2.h"
 
+#include "app/editor/model/EditorGlobals.h"
 #include "app/midi/CMidiIn.h"
 #include "app/midi/MidiGlobals.h"
-#include "app/mixer/InstEditHooks.h"
 #include "engine/model/DefaultVoiceParam.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/KitLock.h"

@@ -137,6 +137,7 @@ juce::PopupMenu AppDelegate::getMenuForIndex(int, const juce::String& name)
         menu.addItem(saveInstItem, "Save Instrument...", mSaveMenu);
         addEntry(WindowEntry::CopyInstrument, mCopyMenu);
         addEntry(WindowEntry::SaveAll, true);
+        addEntry(WindowEntry::NoteNumbers, true);
         menu.addSeparator();
         menu.addItem(quitItem, "Quit Korvo");
     } else if (name == "Settings") {

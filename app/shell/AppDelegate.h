@@ -35,6 +35,7 @@ public:
         SaveAll,
         AudioMidiSettings,
         Preferences,
+        NoteNumbers, // the slots' MIDI notes in one dialog
     };
     void setWindowEntry(WindowEntry entry, const std::string& title, std::function<void()> action);
     // The "Sequencer" menu, built by the sequencer each time it opens.
@@ -52,7 +53,7 @@ private:
         std::string title;
         std::function<void()> action;
     };
-    Entry m_entries[4];
+    Entry m_entries[5];
     std::function<juce::PopupMenu()> m_sequencerMenu;
 
     bool mCopyMenu = false;

@@ -26,4 +26,10 @@ bool performSegue(const std::string& identifier)
     return true;
 }
 
+bool isSegueRegistered(const std::string& identifier)
+{
+    const auto it = segues().find(identifier);
+    return it != segues().end() && it->second;
+}
+
 } // namespace korvo::app

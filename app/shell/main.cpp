@@ -1,6 +1,8 @@
 // Korvo's entry point: the platform services, the audio device layer, the kit (Startup),
 // then the application with its main window.
 #include "app/dialogs/DialogMenu.h"
+#include "app/editor/EditorWindow.h"
+#include "app/editor/InstEditorSegues.h"
 #include "app/mixer/MainViewVC2.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DisplayCheck.h"
@@ -43,6 +45,9 @@ public:
                 m_window->closeButtonPressed();
         };
         korvo::app::registerDialogEntries(*m_delegate);
+        korvo::app::registerInstrumentEditorSegues();
+        m_delegate->setWindowEntry(AppDelegate::WindowEntry::NoteNumbers, "Note Numbers...",
+                                   [] { korvo::app::performSegue(kSegueShowNoteNo); });
         m_delegate->applicationDidFinishLaunching();
     }
 
@@ -61,6 +66,7 @@ public:
             m_delegate->applicationWillTerminate();
         if (m_controller)
             m_controller->viewWillDisappear(); // nothing when the window closed already
+        korvo::app::destroyEditorWindows();
         m_window.reset();
         m_controller.reset();
         m_delegate.reset();

@@ -20,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <atomic>
 #include <new>
 #include <sstream>
 
@@ -38,8 +40,12 @@ void logReadError()
 // Replaces a slot's record in place: a freshly constructed record at the same address,
 // then the file's voice assigned to it. Editors and gpCurEditVoice keep a valid object.
 // The caller holds the kit lock.
+std::array<std::atomic<int>, 16> gSlotReplacements{};
+
 void replaceSlotRecord(int slot, const VoiceParam& from)
 {
+    if (slot >= 0 && slot < static_cast<int>(gSlotReplacements.size()))
+        ++gSlotReplacements[static_cast<std::size_t>(slot)];
     VoiceParam*& record = gVoiceParam[slot];
     if (record == nullptr) {
         record = new VoiceParam();
@@ -58,6 +64,13 @@ void replaceNoiseParam()
 }
 
 } // namespace
+
+int slotRecordReplacements(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(gSlotReplacements.size()))
+        return 0;
+    return gSlotReplacements[static_cast<std::size_t>(slot)].load();
+}
 
 std::string instParamSaveErrorText(const std::string& path)
 {

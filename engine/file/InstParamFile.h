@@ -27,6 +27,10 @@ int loadDefaultParam();
 
 namespace korvo::file {
 
+// How often a read has replaced slot 0..15's record with a file's instrument since start: the
+// editor windows take a change as a new instrument in the slot.
+int slotRecordReplacements(int slot);
+
 // The alert text for a save that failed, for the caller of SaveInstParam.
 std::string instParamSaveErrorText(const std::string& path);
 

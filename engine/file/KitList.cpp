@@ -85,6 +85,18 @@ float kitFloatValue(const std::string& field)
         return 0.0f;
     if (number.back() == '.')
         number += '0';
+    // An exponent counts only with at least one digit: "5e" reads as 5.
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < field.size() && (field[j] == '+' || field[j] == '-'))
+            exponent += field[j++];
+        bool expDigits = false;
+        for (; j < field.size() && field[j] >= '0' && field[j] <= '9'; ++j, expDigits = true)
+            exponent += field[j];
+        if (expDigits)
+            number += exponent;
+    }
     std::istringstream in(number);
     in.imbue(std::locale::classic());
     double value = 0.0;

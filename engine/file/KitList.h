@@ -43,7 +43,8 @@ struct KitListLine
 std::vector<KitListLine> splitKitList(const std::string& text);
 
 // Numbers as the platform's string values read them: leading white space, an optional
-// sign and the leading digits (a fraction too for kitFloatValue); 0 without digits.
+// sign and the leading digits (a fraction and an exponent too for kitFloatValue, "5e-1" being
+// 0.5); 0 without digits.
 int kitIntValue(const std::string& field);
 float kitFloatValue(const std::string& field);
 

@@ -180,7 +180,13 @@ TEST_F(KitListTest, NumbersParseLikeThePlatformsStringValues)
     EXPECT_EQ(file::kitFloatValue(" 63.5 "), 63.5f);
     EXPECT_EQ(file::kitFloatValue(".5"), 0.5f);
     EXPECT_EQ(file::kitFloatValue("7."), 7.0f);
-    EXPECT_EQ(file::kitFloatValue("1e3"), 1.0f);
+    EXPECT_EQ(file::kitFloatValue("1e3"), 1000.0f);
+    EXPECT_EQ(file::kitFloatValue("5e-1"), 0.5f);
+    EXPECT_EQ(file::kitFloatValue(" -2.5E+2x"), -250.0f);
+    EXPECT_EQ(file::kitFloatValue("5e"), 5.0f);
+    EXPECT_EQ(file::kitFloatValue("5e+"), 5.0f);
+    EXPECT_EQ(file::kitFloatValue("e5"), 0.0f);
+    EXPECT_EQ(file::kitFloatValue("1e999"), 3.40282347e+38f);
     EXPECT_EQ(file::kitFloatValue("-"), 0.0f);
     // Far beyond the float range: stays finite.
     EXPECT_EQ(file::kitFloatValue(std::string(60, '9')), 3.40282347e+38f);

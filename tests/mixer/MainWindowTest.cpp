@@ -1,8 +1,8 @@
 // The main window's controller and view over test doubles: start-up with empty and stored
 // settings, knobs to kit and MIDI controllers, note fields, pads, name buttons, incoming
 // MIDI, shut-down and relaunch, and the menus' file flows.
+#include "app/editor/model/EditorGlobals.h"
 #include "app/midi/MidiGlobals.h"
-#include "app/mixer/InstEditHooks.h"
 #include "app/shell/AppDelegate.h"
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/NoteTable.h"

@@ -1,3 +1,0 @@
-#include "app/mixer/InstEditHooks.h"
-
-bool bInstiEditShow = false;

@@ -1,0 +1,108 @@
+// The metallic-oscillator and note-number dialogs offscreen: what they show and store.
+#include "app/editor/InstMetallicEditVC.h"
+#include "app/editor/Inst_NoteNoVC.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/Storyboard.h"
+#include "tests/editor/EditorWindowFixture.h"
+
+namespace {
+
+void typeAndReturn(CommitTextField& field, const juce::String& text)
+{
+    field.setText(text, false);
+    field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+TEST_F(EditorWindowFixture, MetallicDialogEditsThePartialItOpenedOn)
+{
+    open(0);
+    gCurEditPartialId = 2;
+    MetallicParam& met = gVoiceParam[0]->m_partialParam[2].m_metallic;
+    met.m_freqencyH = 5000.75;
+    met.m_freqencyL = 300.0;
+    met.m_duty = 0.25;
+    met.m_num = 4;
+    InstMetallicEditVC dialog;
+    dialog.viewDidAppear();
+    EXPECT_EQ(dialog.mMet(), &met);
+    EXPECT_EQ(dialog.mFreqH()->getText(), "5000");
+    EXPECT_EQ(dialog.mFreqL()->getText(), "300");
+    EXPECT_EQ(dialog.mDuty()->getText(), "0.25");
+    EXPECT_EQ(dialog.mNum()->getText(), "4");
+
+    NotificationLog log({"PrmUpdate", "ChangePartialNum", "PartUpdate"});
+    typeAndReturn(*dialog.mFreqH(), "300"); // not above the lower one
+    EXPECT_EQ(dialog.mFreqH()->getText(), "5000");
+    EXPECT_EQ(met.m_freqencyH, 5000.75);
+    typeAndReturn(*dialog.mFreqH(), "1000.1");
+    EXPECT_EQ(met.m_freqencyH, 1000.0999755859375);
+    typeAndReturn(*dialog.mDuty(), "1");
+    EXPECT_EQ(dialog.mDuty()->getText(), "0.25");
+    typeAndReturn(*dialog.mNum(), "2.7");
+    EXPECT_EQ(met.m_num, 2);
+    typeAndReturn(*dialog.mFreqL(), "abc");
+    EXPECT_EQ(dialog.mFreqL()->getText(), "300");
+    EXPECT_TRUE(log.posts.empty());
+
+    // A later selection or instrument switch does not move it.
+    gCurEditPartialId = 0;
+    view().nameButton(3)->onClick();
+    typeAndReturn(*dialog.mNum(), "9");
+    EXPECT_EQ(met.m_num, 9);
+    EXPECT_EQ(gVoiceParam[3]->m_partialParam[0].m_metallic.m_num, 6);
+}
+
+TEST_F(EditorWindowFixture, MetalButtonOpensTheDialogThroughItsSegue)
+{
+    open(0);
+    std::vector<std::string> performed;
+    korvo::app::registerSegue("SegueShowMetallic", [&] { performed.push_back("metal"); });
+    control<juce::ComboBox>("mOscCombo")->setSelectedItemIndex(5, juce::sendNotificationSync);
+    control<juce::Button>("mMetalButtom")->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(performed, std::vector<std::string>{"metal"});
+    korvo::app::registerSegue("SegueShowMetallic", nullptr);
+}
+
+TEST_F(EditorWindowFixture, NoteNumberDialogStoresNotesOneTo127)
+{
+    Inst_NoteNoVC dialog;
+    dialog.viewDidAppear();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(dialog.mInst(i)->getText(), juce::String(gNoteNo[i])) << i;
+    EXPECT_EQ(dialog.mInst(0)->getComponentID(), "mInst1");
+
+    NotificationLog log({"PrmUpdate"});
+    typeAndReturn(*dialog.mInst(0), "40");
+    EXPECT_EQ(gNoteNo[0], 40);
+    EXPECT_EQ(view().noteField(0)->getText(), "40"); // the main window follows
+    typeAndReturn(*dialog.mInst(15), "0");
+    EXPECT_EQ(gNoteNo[15], 52);
+    EXPECT_EQ(dialog.mInst(15)->getText(), "52");
+    typeAndReturn(*dialog.mInst(15), "128");
+    EXPECT_EQ(dialog.mInst(15)->getText(), "52");
+    EXPECT_EQ(log.posts.size(), 3u); // posted whether stored or not
+    for (const auto& post : log.posts)
+        EXPECT_EQ(post.second, nullptr);
+}
+
+TEST(AppMenus, NoteNumberEntryIsInTheFileMenu)
+{
+    juce::ScopedJuceInitialiser_GUI juceLibrary;
+    AppDelegate menus;
+    int opened = 0;
+    menus.setWindowEntry(AppDelegate::WindowEntry::NoteNumbers, "Note Numbers...",
+                         [&] { ++opened; });
+    const juce::PopupMenu file = menus.getMenuForIndex(0, "File");
+    bool found = false;
+    for (juce::PopupMenu::MenuItemIterator it(file); it.next();)
+        if (it.getItem().text == "Note Numbers..." && it.getItem().isEnabled) {
+            found = true;
+            it.getItem().action();
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
