@@ -2,6 +2,7 @@
 // level lists and a 20 s list of ten points at 0.5 ms, 2 s and 10 s spans, on a linear and
 // a logarithmic axis; and the wave monitor over a full capture buffer at 2 s and 10 s.
 // Each figure is quoted as a ratio to the 2 s draw of the same graph in the same run.
+#include "app/editor/model/EditorGlobals.h"
 #include "app/graph/BreakpointEdit.h"
 #include "app/graph/DrawWave.h"
 #include "app/graph/JuceGraphicsContext.h"

@@ -1,4 +1,5 @@
 #include "app/graph/BreakpointEdit.h"
+#include "app/editor/model/EditorGlobals.h"
 
 #include "app/graph/GraphFormat.h"
 #include "app/graph/GraphicsContext.h"

@@ -1,4 +1,5 @@
 #include "app/graph/DrawEnv.h"
+#include "app/editor/model/EditorGlobals.h"
 
 #include "app/graph/DrawPoints.h"
 #include "app/graph/DrawPrimitives.h"

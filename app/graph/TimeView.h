@@ -7,10 +7,6 @@ extern int gScrollPos;           // first displayed sample
 extern double gRange;            // displayed span in seconds (one of 14 zoom steps), 2.0
 extern double gGridIntervalTime; // time-grid spacing in seconds, chosen from gRange; 0.5
 
-// The partial 0..7 every instrument-editor window shows; the graphs draw the secondary
-// curve of this partial only.
-extern int gCurEditPartialId;
-
 // The 14 zoom steps of the time view (seconds) and the grid spacing of each.
 inline constexpr int kNumZoomSteps = 14;
 inline constexpr double kZoomRanges[kNumZoomSteps] = {0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05,

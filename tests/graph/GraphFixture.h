@@ -2,6 +2,7 @@
 // a recorder, with the editor's time view reset around each test.
 #pragma once
 
+#include "app/editor/model/EditorGlobals.h"
 #include "app/graph/BreakpointEdit.h"
 #include "app/graph/DrawEnv.h"
 #include "app/graph/DrawRecorder.h"

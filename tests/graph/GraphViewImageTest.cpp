@@ -1,6 +1,7 @@
 // The graph views drawn offscreen through the JUCE adaptor, probed at positions computed
 // from the graph formulas: grid columns and dashes, marker colours, the active and
 // secondary curves, the monitor's columns; and the mouse glue of the views.
+#include "app/editor/model/EditorGlobals.h"
 #include "app/graph/JuceGraphViews.h"
 #include "app/graph/Palette.h"
 #include "app/graph/Saturate.h"
