@@ -2,9 +2,11 @@
 set(KORVO_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
 
 if(KORVO_SANITIZE STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # GCC's "undefined" leaves out float-to-int overflow; the saturating conversions of the
+    # file readers and the engine must stay checked too.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 elseif(KORVO_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
