@@ -27,7 +27,8 @@ bool isWhite(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Truncation toward zero that saturates instead of overflowing (and maps NaN to 0).
+} // namespace
+
 int truncToInt(double v)
 {
     if (std::isnan(v))
@@ -38,8 +39,6 @@ int truncToInt(double v)
         return INT_MIN;
     return static_cast<int>(v);
 }
-
-} // namespace
 
 int kitIntValue(const std::string& field)
 {

@@ -48,4 +48,8 @@ std::vector<KitListLine> splitKitList(const std::string& text);
 int kitIntValue(const std::string& field);
 float kitFloatValue(const std::string& field);
 
+// Truncation toward zero that saturates at the int ends instead of overflowing (NaN gives
+// 0): how the files write levels, pans and tempos as integers.
+int truncToInt(double v);
+
 } // namespace korvo::file

@@ -1,11 +1,13 @@
 // Shared set-up of the file tests: a fresh built-in kit, a captured log, scripted panels
-// and alerts, a count of posted notifications and a temporary folder.
+// and alerts, in-memory user settings, a count of posted notifications and a temporary
+// folder.
 #pragma once
 
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
+#include "platform/api/SettingsStore.h"
 #include "platform/api/SystemLog.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,7 @@ protected:
     void SetUp() override
     {
         InitKitModel();
+        setUserDefaults(&m_settings);
         gpCurEditVoice = nullptr;
         g_curEditInst = -1;
         char pattern[] = "/tmp/korvo-file-test-XXXXXX";
@@ -71,6 +74,7 @@ protected:
         NotificationCenter::defaultCenter().removeObserver(this);
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
+        setUserDefaults(nullptr);
         ResetKitModel();
     }
 
@@ -88,6 +92,7 @@ protected:
     ScopedLogSink m_logScope{m_log};
     ScriptedDialogs m_dialogs;
     ScopedDialogs m_dialogScope{m_dialogs};
+    MemorySettingsStore m_settings;
     std::string m_dir;
     std::vector<std::string> m_posted;
     std::vector<NotificationCenter::Token> m_tokens;

@@ -10,3 +10,9 @@ int korvoFuzzInstFile(const std::uint8_t* data, std::size_t size);
 
 // A kit list: written to a file in a private folder and loaded by the kit loader.
 int korvoFuzzKitList(const std::uint8_t* data, std::size_t size);
+
+// A song file read into the fresh song, then written back when it read whole.
+int korvoFuzzSongFile(const std::uint8_t* data, std::size_t size);
+
+// A kit list imported into the fresh song's tracks.
+int korvoFuzzSongImport(const std::uint8_t* data, std::size_t size);

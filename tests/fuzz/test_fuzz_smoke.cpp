@@ -32,6 +32,8 @@ TEST(FuzzSmokeTest, EntryPointsAcceptEveryFixture)
         const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
         EXPECT_EQ(korvoFuzzInstFile(data, input.size()), 0);
         EXPECT_EQ(korvoFuzzKitList(data, input.size()), 0);
+        EXPECT_EQ(korvoFuzzSongFile(data, input.size()), 0);
+        EXPECT_EQ(korvoFuzzSongImport(data, input.size()), 0);
         // Every prefix-cut of a short input, as a fuzzer would try.
         if (input.size() < 4096) {
             for (std::size_t n = 0; n < input.size(); n += 97)

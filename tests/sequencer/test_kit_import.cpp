@@ -1,0 +1,105 @@
+// The kit-list import: names, notes, levels and pans of the listed slots go into the tracks
+// of the same number; nothing else of the kit changes.
+#include "SongTestSupport.h"
+
+#include "engine/file/KitList.h"
+#include "engine/model/KitGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::test {
+namespace {
+
+struct SlotResult
+{
+    int slot;
+    std::string name;
+    int note, level, pan;
+};
+
+struct ImportCase
+{
+    const char* name;
+    std::string list;
+    int songTracks;
+    std::vector<SlotResult> changed; // every other track stays as the drum map made it
+};
+
+class KitImportTest : public SongFileTest, public ::testing::WithParamInterface<ImportCase>
+{
+};
+
+TEST_P(KitImportTest, CopiesListedSlotsIntoTracks)
+{
+    const ImportCase& c = GetParam();
+    song().SetDefaultDrumMap();
+    song().tracks.resize(static_cast<std::size_t>(c.songTracks));
+    const SequencerData before = *song().Clone();
+    int notes[16];
+    std::copy(std::begin(gNoteNo), std::end(gNoteNo), notes);
+    writeFile(path("kit.allprm"), c.list);
+
+    song().ImportDrum(path("kit.allprm"));
+
+    std::vector<bool> touched(16, false);
+    for (const SlotResult& r : c.changed) {
+        SCOPED_TRACE(r.slot);
+        const Track& t = *song().tracks[static_cast<std::size_t>(r.slot)];
+        EXPECT_EQ(t.sName, r.name);
+        EXPECT_EQ(t.iNote, r.note);
+        EXPECT_EQ(t.iChVolume, r.level);
+        EXPECT_EQ(t.iPan, r.pan);
+        EXPECT_EQ(gInstLevel[r.slot], r.level / 127.0);
+        EXPECT_EQ(gInstPan[r.slot], r.pan <= 64 ? r.pan / 128.0 : r.pan / 127.0);
+        touched[static_cast<std::size_t>(r.slot)] = true;
+    }
+    for (std::size_t t = 0; t < song().tracks.size(); ++t) {
+        if (touched[t])
+            continue;
+        EXPECT_EQ(song().tracks[t]->sName, before.tracks[t]->sName) << t;
+        EXPECT_EQ(song().tracks[t]->iNote, before.tracks[t]->iNote) << t;
+        EXPECT_EQ(gInstLevel[t], 1.0) << t;
+        EXPECT_EQ(gInstPan[t], 0.5) << t;
+    }
+    EXPECT_TRUE(std::equal(std::begin(gNoteNo), std::end(gNoteNo), notes));
+    EXPECT_EQ(posted("PrmUpdate"), static_cast<int>(c.changed.size()));
+    EXPECT_EQ(m_view.set1.getAllPrmName(), c.changed.empty() ? "" : path("kit.allprm"));
+    EXPECT_TRUE(m_dialogs.alerts().empty());
+}
+
+std::vector<ImportCase> importCases()
+{
+    using korvo::file::makeKitListLine;
+    std::string seventeen;
+    for (int slot = 1; slot <= 16; ++slot)
+        seventeen += "99,x,1\n";
+    seventeen += "1,Late.prm,99\n";
+    return {
+        {"save-all dialog lines",
+         makeKitListLine(1, "Kick", 36, 1.0, 0.5) +
+             makeKitListLine(2, "Käse Snare", 40, 0.5, 0.25) +
+             makeKitListLine(16, "Clap", 39, 0.0, 1.0),
+         16,
+         {{0, "Kick", 36, 127, 64}, {1, "Käse Snare", 40, 63, 32}, {15, "Clap", 39, 0, 127}}},
+        {"three LF lines and the empty fourth piece",
+         "1,A.prm,30,10,0\n2,B.x.prm,31,20,65\n3,C,32\n",
+         16,
+         {{0, "A", 30, 10, 0}, {1, "B.x", 31, 20, 65}, {2, "C", 32, 100, 64}}},
+        {"slots 0 and 17 are skipped", "0,A.prm,30\n17,B.prm,31\n", 16, {}},
+        {"four fields give pan 64", "4,D.prm,33,90\n", 16, {{3, "D", 33, 90, 64}}},
+        {"six fields give level 100 and pan 64", "5,E.prm,34,1,2,3\n", 16, {{4, "E", 34, 100, 64}}},
+        {"two fields are skipped", "6,F.prm\n", 16, {}},
+        {"slots beyond the song's tracks",
+         "8,G.prm,1\n9,H.prm,2\n16,I.prm,3\n",
+         8,
+         {{7, "G", 1, 100, 64}}},
+        {"only the first sixteen pieces", seventeen, 16, {}},
+        {"invalid UTF-8 changes nothing", "1,A\xff.prm,30,10,0\n", 16, {}},
+        {"empty file", "", 16, {}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, KitImportTest, ::testing::ValuesIn(importCases()));
+
+} // namespace
+} // namespace korvo::test
