@@ -704,8 +704,15 @@ size_t ParameterDocument::formatCoordinate(float v, char* out)
         std::memcpy(out, "0.0", 3); // every list's start time
         return 3;
     }
+    if (std::isnan(d)) {
+        // The framework's text for NaN, without its int conversion of NaN (undefined).
+        const char* text = std::signbit(d) ? "-nan" : "nan";
+        const size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return n;
+    }
     if (!(magnitude > 1.0e-5 && magnitude < 1.0e6))
-        return copyText(juce::var(d).toString(), out); // tiny, huge, non-finite: rare
+        return copyText(juce::var(d).toString(), out); // tiny, huge, infinite: rare
     if (d == double(int(d))) {
         // Whole numbers (times, the kit's values) keep one decimal.
         char* p = std::to_chars(out, end, int(d)).ptr;

@@ -172,6 +172,11 @@ TEST(ParameterDocument, CoordinatesInTheFrameworksDoubleForm)
         for (double k : {0.1, 0.2, 0.3, 0.5, 0.6, 0.8, 0.9, 1.0})
             values.push_back(DefaultKit::ampDb(n, k));
     for (float v : values) {
+        // The framework converts NaN to int on its way (undefined): its text is known.
+        if (std::isnan(v)) {
+            ASSERT_EQ(ParameterDocument::coordinateText(v), std::signbit(v) ? "-nan" : "nan");
+            continue;
+        }
         juce::XmlElement e("pt");
         e.setAttribute("x", double(v));
         ASSERT_EQ(ParameterDocument::coordinateText(v), e.getStringAttribute("x")) << v;
