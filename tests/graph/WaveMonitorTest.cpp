@@ -2,6 +2,7 @@
 // zoomed out and zoomed in, and its pointer read-out.
 #include "app/graph/DrawRecorder.h"
 #include "app/graph/DrawWave.h"
+#include "app/graph/Palette.h"
 #include "app/graph/TimeView.h"
 #include "engine/synth/WaveCapture.h"
 
@@ -98,6 +99,22 @@ TEST_F(WaveMonitor, ZoomedInTheLineInterpolatesBetweenSamples)
     EXPECT_DOUBLE_EQ(e[1].y, (1 - 0.882) * 90 + 10);
     EXPECT_EQ(e[2], (PathElement{PathElement::Kind::MoveTo, 51, e[1].y}));
     EXPECT_DOUBLE_EQ(e[3].y, (1 - (1 - 0.764)) * 90 + 10); // sample 1.764
+}
+
+TEST_F(WaveMonitor, GridIsOnePathInTheColourOfItsLastLine)
+{
+    for (const double interval : {0.5, 10.0}) { // time lines at 0.5 .. 1.5 s, or none inside
+        gGridIntervalTime = interval;
+        DrawRecorder rec;
+        korvo::graph::ContextScope scope(rec);
+        DrawGrid(&p);
+        const auto strokes = rec.ops(DrawOp::Kind::StrokePath);
+        ASSERT_EQ(strokes.size(), 1u);
+        const size_t pieces = strokes[0].path.elements().size() / 2;
+        EXPECT_EQ(pieces, interval == 0.5 ? 8u + 3u : 8u);
+        EXPECT_EQ(strokes[0].colour, interval == 0.5 ? korvo::graph::palette::secondaryLabelColor
+                                                     : korvo::graph::palette::tertiaryLabelColor);
+    }
 }
 
 TEST_F(WaveMonitor, ReadOutShowsTheSampleUnderThePointer)
