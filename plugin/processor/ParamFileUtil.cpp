@@ -1,7 +1,10 @@
 #include "plugin/processor/ParamFileUtil.h"
 
+#include "engine/file/SafeFileWrite.h"
 #include "plugin/processor/KorvoParameter.h"
 #include "plugin/processor/ParameterDocument.h"
+
+#include <string>
 
 namespace korvo::plg {
 
@@ -45,10 +48,15 @@ void ParamFileUtil::setLastFile(const juce::File& file)
         mUserSettings->setValue(lastFileKey, file.getFullPathName());
 }
 
+// The framework's own dialog: its native one on Linux runs a helper program that changes
+// the host's working directory and environment for good.
+constexpr bool useNativeChooser = false;
+
 void ParamFileUtil::SaveXml()
 {
     mChooser = std::make_unique<juce::FileChooser>(juce::translate("Save current parameter"),
-                                                   getLastFile(), "*." + juce::String("xml"), true);
+                                                   getLastFile(), "*." + juce::String("xml"),
+                                                   useNativeChooser);
     const int flags = juce::FileBrowserComponent::saveMode |
                       juce::FileBrowserComponent::canSelectFiles |
                       juce::FileBrowserComponent::warnAboutOverwriting;
@@ -65,8 +73,9 @@ void ParamFileUtil::SaveXml()
 
 void ParamFileUtil::LoadXml()
 {
-    mChooser = std::make_unique<juce::FileChooser>(juce::translate("Open a parameter"),
-                                                   getLastFile(), "*." + juce::String("xml"), true);
+    mChooser =
+        std::make_unique<juce::FileChooser>(juce::translate("Open a parameter"), getLastFile(),
+                                            "*." + juce::String("xml"), useNativeChooser);
     const int flags =
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     mChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
@@ -90,16 +99,15 @@ bool ParamFileUtil::saveToFile(const juce::File& file)
 
 ParamFileUtil::LoadResult ParamFileUtil::loadFromFile(const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
-        return LoadResult::unreadable;
-    // Header, text and terminating zero of the largest document accepted.
-    if (file.getSize() > juce::int64(ParameterDocument::kMaxTextBytes) + 9)
-        return LoadResult::unreadable;
-    juce::MemoryBlock block;
-    if (!file.loadFileAsData(block))
+    // Regular files only (a FIFO would block the read, a device never end), at most the
+    // header, text and terminating zero of the largest document accepted.
+    std::string bytes;
+    if (file.getFullPathName().isEmpty() ||
+        !korvo::file::readWholeFile(file.getFullPathName().toStdString(),
+                                    ParameterDocument::kMaxTextBytes + 9, bytes))
         return LoadResult::unreadable;
     std::unique_ptr<juce::XmlElement> xml;
-    switch (ParameterDocument::fromBinary(block.getData(), block.getSize(), xml)) {
+    switch (ParameterDocument::fromBinary(bytes.data(), bytes.size(), xml)) {
     case ParameterDocument::Decode::refused:
         return LoadResult::unreadable;
     case ParameterDocument::Decode::notDocument:

@@ -548,6 +548,33 @@ bool startsWith(const char* text, size_t length, size_t at, const char* prefix)
     return at + n <= length && std::memcmp(text + at, prefix, n) == 0;
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The index after "<!DOCTYPE name>" at `at` (white space allowed around the name), or 0
+// when the declaration holds anything more: an external id, an internal subset.
+size_t bareDoctypeEnd(const char* text, size_t length, size_t at)
+{
+    if (!startsWith(text, length, at, "<!DOCTYPE"))
+        return 0;
+    size_t i = at + 9;
+    if (i >= length || !isXmlSpace(text[i]))
+        return 0;
+    while (i < length && isXmlSpace(text[i]))
+        ++i;
+    const size_t nameStart = i;
+    while (i < length && !isXmlSpace(text[i]) && text[i] != '>' && text[i] != '[' &&
+           text[i] != '"' && text[i] != '\'' && text[i] != '<')
+        ++i;
+    if (i == nameStart)
+        return 0;
+    while (i < length && isXmlSpace(text[i]))
+        ++i;
+    return i < length && text[i] == '>' ? i + 1 : 0;
+}
+
 } // namespace
 
 // ---- ParameterDocument ---------------------------------------------------------------
@@ -641,7 +668,7 @@ ParameterDocument::Decode ParameterDocument::fromBinary(const void* data, size_t
     return result != nullptr ? Decode::ok : Decode::notDocument;
 }
 
-bool ParameterDocument::isAcceptableText(const char* text, size_t length)
+bool ParameterDocument::isAcceptableText(const char* text, size_t length, bool allowBareDoctype)
 {
     if (length > kMaxTextBytes)
         return false;
@@ -658,7 +685,13 @@ bool ParameterDocument::isAcceptableText(const char* text, size_t length)
         } else if (startsWith(text, length, i, "<![CDATA[")) {
             i = findFrom(text, length, i + 9, "]]>") + 3;
         } else if (startsWith(text, length, i, "<!")) {
-            return false; // DOCTYPE or other declarations: our documents have none
+            // Declarations: our documents have none; other writers' a bare DOCTYPE at most.
+            const bool beforeFirstElement = children.size() == 1 && children[0] == 0;
+            const size_t end = bareDoctypeEnd(text, length, i);
+            if (!allowBareDoctype || !beforeFirstElement || end == 0)
+                return false;
+            allowBareDoctype = false; // once
+            i = end;
         } else if (startsWith(text, length, i, "<?")) {
             i = findFrom(text, length, i + 2, "?>") + 2;
         } else if (startsWith(text, length, i, "</")) {

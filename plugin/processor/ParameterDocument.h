@@ -52,8 +52,9 @@ public:
 
     // False when the text nests deeper than kMaxDepth, has an element with more than
     // kMaxChildren children, is longer than kMaxTextBytes, or declares a DTD (whose entities
-    // the framework's parser expands without bound).
-    static bool isAcceptableText(const char* text, size_t length);
+    // the framework's parser expands without bound). With allowBareDoctype, one
+    // "<!DOCTYPE name>" before the first element passes: it names nothing to read or expand.
+    static bool isAcceptableText(const char* text, size_t length, bool allowBareDoctype = false);
 
     // A point coordinate in the framework's attribute form for doubles (XmlElement's
     // setAttribute with a double: whole numbers keep one decimal, 100.0).
