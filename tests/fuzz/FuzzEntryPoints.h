@@ -16,3 +16,10 @@ int korvoFuzzSongFile(const std::uint8_t* data, std::size_t size);
 
 // A kit list imported into the fresh song's tracks.
 int korvoFuzzSongImport(const std::uint8_t* data, std::size_t size);
+
+// Korvo-PLG's kit import: a kit list in a private folder beside a small instrument file,
+// imported into one model; the boxes it would show are discarded.
+int korvoFuzzPlgKitImport(const std::uint8_t* data, std::size_t size);
+
+// Korvo-PLG's instrument-file reader and partial decoder on raw bytes.
+int korvoFuzzPlgInstrument(const std::uint8_t* data, std::size_t size);

@@ -34,10 +34,14 @@ TEST(FuzzSmokeTest, EntryPointsAcceptEveryFixture)
         EXPECT_EQ(korvoFuzzKitList(data, input.size()), 0);
         EXPECT_EQ(korvoFuzzSongFile(data, input.size()), 0);
         EXPECT_EQ(korvoFuzzSongImport(data, input.size()), 0);
+        EXPECT_EQ(korvoFuzzPlgKitImport(data, input.size()), 0);
+        EXPECT_EQ(korvoFuzzPlgInstrument(data, input.size()), 0);
         // Every prefix-cut of a short input, as a fuzzer would try.
         if (input.size() < 4096) {
-            for (std::size_t n = 0; n < input.size(); n += 97)
+            for (std::size_t n = 0; n < input.size(); n += 97) {
                 EXPECT_EQ(korvoFuzzInstFile(data, n), 0);
+                EXPECT_EQ(korvoFuzzPlgInstrument(data, n), 0);
+            }
         }
     }
 }
