@@ -326,8 +326,9 @@ int DrawEnv_OnDraw(TESSELDRAWENV* env, Rect dirty)
                 }
             }
         } else {
-            // The samples whose columns lie in 50..lastColumn, found from the scale.
-            const double lo = std::floor(gScrollPos + (50 - 50 - 1) * spp) - 1;
+            // Only the samples whose columns can lie in 50..lastColumn; the test below
+            // picks them exactly.
+            const double lo = std::floor(gScrollPos - spp) - 1;
             const double hi = std::ceil(gScrollPos + (lastColumn - 50 + 1) * spp) + 1;
             const long long first = std::max<long long>(s0, static_cast<long long>(lo));
             const long long last = std::min<long long>(s1, static_cast<long long>(hi));
