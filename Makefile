@@ -36,17 +36,18 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The plain build runs every test; the ASan + UBSan build runs the tests that need no
-# window or audio server; the ThreadSanitizer build runs the threading tests.
+# window or audio server (component tests included); the ThreadSanitizer build runs the
+# threading tests.
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
 	  -DKORVO_SANITIZE=address -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
-	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS="unit;tsan"
+	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS="unit;tsan;gui"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -L "unit|tsan"
+	  ctest --output-on-failure -j $(JOBS) -L "unit|tsan|gui"
 
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \

@@ -6,11 +6,13 @@
 
 namespace korvo::test {
 
-inline juce::MouseEvent mouseEventAt(juce::Component& c, juce::Point<float> position)
+// An event at `position` with the given buttons and keys held (the left button by default).
+inline juce::MouseEvent mouseEventAt(juce::Component& c, juce::Point<float> position,
+                                     juce::ModifierKeys mods = juce::ModifierKeys(
+                                         juce::ModifierKeys::leftButtonModifier))
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
                             now, position, now, 1, false);
 }

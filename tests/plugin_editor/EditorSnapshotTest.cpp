@@ -1,0 +1,1 @@
+#include "tests/plugin_editor/EditorHarness.h"
