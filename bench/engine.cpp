@@ -1,7 +1,8 @@
 // Engine throughput through the real render path (mix buffers, Generate, clip): how many
 // voices one core renders in real time at 512-frame blocks, for a voice with all eight
-// partials busy and for the built-in instrument, and the cost of one note start. A plain
-// sine loop is measured in the same run as the baseline to quote the figures against.
+// partials busy and for the built-in instrument, and the cost of one note start. The floor
+// (the partial chain's bare arithmetic, PartialFloor.h) and a plain sine loop are measured in
+// the same run to quote the figures against.
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/NoteTable.h"
@@ -10,15 +11,16 @@
 #include "engine/synth/WaveCapture.h"
 #include "tools/korvo-render/OfflineRender.h"
 
+#include "bench/PartialFloor.h"
+#include "bench/SummaryReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
-#include <string>
 #include <vector>
 
 // Counts C++ allocations while `gCountAllocations` is set, to show that a render pass makes
@@ -205,6 +207,24 @@ void BM_NoteOnWithWaveBuffer(benchmark::State& state)
 }
 BENCHMARK(BM_NoteOnWithWaveBuffer);
 
+// Floor: the same 32 voices as straight code of the chain's arithmetic, at 44.1 kHz.
+void BM_FloorVoices(benchmark::State& state)
+{
+    const int voices = int(state.range(0));
+    std::vector<korvo::bench::FloorVoice> floor;
+    for (int i = 0; i < voices; ++i)
+        floor.emplace_back(44100.0, i);
+    std::vector<float> l(kBlock), r(kBlock);
+    for (auto _ : state) {
+        for (auto& v : floor)
+            v.Render(l.data(), r.data(), kBlock);
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["voices_realtime"] =
+        benchmark::Counter(voices * kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FloorVoices)->ArgName("voices")->Arg(32);
+
 // Baseline: 512 samples of std::sin, the same work on any run of this machine.
 void BM_BaselineSineBlock(benchmark::State& state)
 {
@@ -220,73 +240,45 @@ void BM_BaselineSineBlock(benchmark::State& state)
 }
 BENCHMARK(BM_BaselineSineBlock);
 
-// Keeps each run's result so the summary can print the figures the issue asks for.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            // With repetitions the median stands for the benchmark.
-            const bool aggregate = r.run_type == Run::RT_Aggregate;
-            if (aggregate && r.aggregate_name != "median")
-                continue;
-            const std::string name = r.run_name.str();
-            if (!aggregate && results.count(name) != 0)
-                continue;
-            Result& x = results[name];
-            x.cpuNs = r.GetAdjustedCPUTime();
-            for (const auto& [name, c] : r.counters)
-                x.counters[name] = c.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    struct Result
-    {
-        double cpuNs = 0.0;
-        std::map<std::string, double> counters;
-    };
-    std::map<std::string, Result> results;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    korvo::bench::SummaryReporter reporter;
+    if (!korvo::bench::RunBenchmarks(argc, argv, reporter))
         return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    auto find = [&](const std::string& name) -> const SummaryReporter::Result* {
-        auto it = reporter.results.find(name);
-        return it == reporter.results.end() ? nullptr : &it->second;
-    };
-    const auto* base = find("BM_BaselineSineBlock");
+    const auto* base = reporter.Find("BM_BaselineSineBlock");
+    const auto* floor = reporter.Find("BM_FloorVoices/voices:32");
+    const double floorVoices = floor ? floor->Counter("voices_realtime") : 0.0;
     std::printf("\nEngine summary (512-frame blocks, one core):\n");
+    if (floor)
+        std::printf("  %-34s %8.0f\n", "floor voices in real time", floorVoices);
     const char* renders[][2] = {
         {"BM_RenderVoices/instrument:0/voices:32", "full voices in real time"},
         {"BM_RenderVoices/instrument:1/voices:128", "default-kit voices in real time"},
     };
     for (const auto& rr : renders)
-        if (const auto* r = find(rr[0]))
-            std::printf("  %-34s %8.0f   (allocations per block: %.0f)\n", rr[1],
-                        r->counters.at("voices_realtime"), r->counters.at("allocs_per_block"));
+        if (const auto* r = reporter.Find(rr[0])) {
+            const double voices = r->Counter("voices_realtime");
+            std::printf("  %-34s %8.0f   (allocations per block: %.0f)", rr[1], voices,
+                        r->Counter("allocs_per_block"));
+            if (floorVoices > 0.0)
+                std::printf("  %.3f x floor", voices / floorVoices);
+            std::printf("\n");
+        }
     const char* starts[][2] = {
         {"BM_StartVoice/instrument:0", "StartVoice, full voice"},
         {"BM_StartVoice/instrument:1", "StartVoice, default-kit voice"},
-        {"BM_NoteOnWithWaveBuffer", "NoteOn incl. 20 s wave-buffer clear"},
+        {"BM_NoteOnWithWaveBuffer", "NoteOn incl. wave-buffer clear"},
     };
     for (const auto& ss : starts)
-        if (const auto* s = find(ss[0]))
-            std::printf(
-                "  %-34s %8.1f us%s\n", ss[1], s->cpuNs / 1000.0,
-                base ? (" (" + std::to_string(s->cpuNs / base->cpuNs).substr(0, 6) + " x baseline)")
-                           .c_str()
-                     : "");
+        if (const auto* s = reporter.Find(ss[0])) {
+            std::printf("  %-34s %8.2f us", ss[1], s->cpuNs / 1000.0);
+            if (base)
+                std::printf(" (%.4f x baseline)", s->cpuNs / base->cpuNs);
+            std::printf("\n");
+        }
     if (base)
         std::printf("  %-34s %8.2f us (baseline: 512 x std::sin)\n", "baseline block",
                     base->cpuNs / 1000.0);

@@ -1,16 +1,21 @@
 // Render cost of Korvo-PLG's engine per 512-frame block at 48 kHz: 16 voices of the
 // built-in kit, and 16 heavy voices (every partial a square through both biquads, the curve
 // and the low-pass, one partial a metallic set of 12). Reported as voices in real time on
-// one core and as the share of one core the 16 voices take; a plain sine loop over the
-// same block is measured in the same run as the baseline to quote them against.
+// one core and as the share of one core the 16 voices take. The floor (16 voices of the
+// partial chain's bare arithmetic at 48 kHz, PartialFloor.h) and a plain sine loop over the
+// same block are measured in the same run to quote them against.
 #include "plugin/processor/DefaultKit.h"
 #include "plugin/processor/KorvoParameter.h"
 #include "plugin/processor/engine/SndDrum.h"
+
+#include "bench/PartialFloor.h"
+#include "bench/SummaryReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -107,6 +112,23 @@ void BM_Heavy16Voices(benchmark::State& state)
     renderBlocks(state, true);
 }
 
+// Floor: 16 voices of the chain's bare arithmetic at the same rate and block length.
+void BM_Floor16Voices(benchmark::State& state)
+{
+    std::vector<korvo::bench::FloorVoice> floor;
+    for (int i = 0; i < kVoices; ++i)
+        floor.emplace_back(kRate, i);
+    std::vector<float> left(kBlock), right(kBlock);
+    for (auto _ : state) {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        for (auto& v : floor)
+            v.Render(left.data(), right.data(), kBlock);
+        benchmark::DoNotOptimize(left.data());
+    }
+    report(state, kVoices);
+}
+
 // Baseline: one plain sine per sample into the block.
 void BM_SineBaseline(benchmark::State& state)
 {
@@ -123,7 +145,33 @@ void BM_SineBaseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_SineBaseline);
+BENCHMARK(BM_Floor16Voices);
 BENCHMARK(BM_DefaultKit16Voices);
 BENCHMARK(BM_Heavy16Voices);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    korvo::bench::SummaryReporter reporter;
+    if (!korvo::bench::RunBenchmarks(argc, argv, reporter))
+        return 1;
+    const auto* floor = reporter.Find("BM_Floor16Voices");
+    const double floorShare = floor ? floor->Counter("core_share") : 0.0;
+    std::printf("\nKorvo-PLG engine summary (16 voices, 48 kHz, 512-frame blocks, one core):\n");
+    if (floor)
+        std::printf("  %-28s %6.2f %% of a core\n", "floor", 100.0 * floorShare);
+    const char* renders[][2] = {
+        {"BM_DefaultKit16Voices", "default-kit voices"},
+        {"BM_Heavy16Voices", "heavy voices"},
+    };
+    for (const auto& rr : renders)
+        if (const auto* r = reporter.Find(rr[0])) {
+            const double share = r->Counter("core_share");
+            std::printf("  %-28s %6.2f %% of a core", rr[1], 100.0 * share);
+            if (floorShare > 0.0)
+                std::printf("  %.3f x the floor's share", share / floorShare);
+            std::printf("\n");
+        }
+    return 0;
+}
