@@ -184,25 +184,32 @@ void BM_StartVoice(benchmark::State& state)
 BENCHMARK(BM_StartVoice)->ArgName("instrument")->Arg(kFullVoice)->Arg(kDefaultVoice);
 
 // NoteOn of the note table as MIDI drives it: also clears the 20-second wave-monitor buffer
-// before the voice start.
+// before the voice start. Between two notes the monitor captures a short note (4 blocks,
+// about 46 ms), outside the timing.
 void BM_NoteOnWithWaveBuffer(benchmark::State& state)
 {
     Prepare(kDefaultVoice);
     AllocWaveBuffer();
+    gbWaveMonitor = true;
+    StartRec();
     std::vector<float> l(kBlock), r(kBlock);
     int started = 0;
     for (auto _ : state) {
-        NoteOn(35, 127);
+        state.PauseTiming();
+        for (int i = 0; i < 4; ++i)
+            RenderEngineBlock(kBlock, l.data(), r.data());
         if (++started == 200) {
-            state.PauseTiming();
             gDrum.StopAll();
             for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
                 RenderEngineBlock(kBlock, l.data(), r.data());
             gDrum.DeleteFinishedVoices();
             started = 0;
-            state.ResumeTiming();
         }
+        state.ResumeTiming();
+        NoteOn(35, 127);
     }
+    gbWaveMonitor = false;
+    StartRec();
     Prepare(kDefaultVoice);
 }
 BENCHMARK(BM_NoteOnWithWaveBuffer);
@@ -270,7 +277,7 @@ int main(int argc, char** argv)
     const char* starts[][2] = {
         {"BM_StartVoice/instrument:0", "StartVoice, full voice"},
         {"BM_StartVoice/instrument:1", "StartVoice, default-kit voice"},
-        {"BM_NoteOnWithWaveBuffer", "NoteOn incl. wave-buffer clear"},
+        {"BM_NoteOnWithWaveBuffer", "NoteOn after a short note"},
     };
     for (const auto& ss : starts)
         if (const auto* s = reporter.Find(ss[0])) {

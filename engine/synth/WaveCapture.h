@@ -19,8 +19,12 @@ extern std::atomic<bool> gbWaveMonitor;      // the wave-monitor preference
 void AllocWaveBuffer();
 void FreeWaveBuffer();
 
-// Sets every sample of gWave to 0 (nothing when the length is not positive).
+// Sets every sample of gWave to 0 (nothing when the length is not positive). Only the part
+// written since the last clear is touched; the rest is zero already.
 void ClearWaveBuffer();
+// Stores one sample of gWave (ignored outside the buffer). Every write of the buffer goes
+// through here, so that ClearWaveBuffer knows what to zero.
+void SetWaveSample(int index, double value);
 // Arms capture as the preference says, rewinds the write index and clears the buffer.
 void StartRec();
 

@@ -177,9 +177,9 @@ TEST_F(MidiMappingTest, PadsAndNotesClearTheWaveMonitorBeforeTheVoiceStarts)
     const bool hadBuffer = gWave != nullptr;
     AllocWaveBuffer();
     auto dirty = [] {
-        gWave[0] = 0.25;
-        gWave[gWaveLength / 2] = -0.5;
-        gWave[gWaveLength - 1] = 1.0;
+        SetWaveSample(0, 0.25);
+        SetWaveSample(gWaveLength / 2, -0.5);
+        SetWaveSample(gWaveLength - 1, 1.0);
     };
     auto cleared = [] {
         return gWave[0] == 0.0 && gWave[gWaveLength / 2] == 0.0 && gWave[gWaveLength - 1] == 0.0;

@@ -100,7 +100,7 @@ TEST_F(MainWindowFixture, StartUpWithEmptySettings)
     // monitor's buffer as it was.
     renderPeak(20); // voices of earlier tests in this process fade out
     EXPECT_EQ(renderPeak(2), 0.0);
-    gWave[100] = 0.25;
+    SetWaveSample(100, 0.25);
     view().playButton(0)->onClick();
     EXPECT_EQ(gWave[100].load(), 0.25);
     EXPECT_GT(renderPeak(8), 0.05);
@@ -248,7 +248,7 @@ TEST_F(MainWindowFixture, IncomingMidiReachesTheMappingAndTheSequencer)
     EXPECT_EQ(seq.view.lib, vc->midiLib());
 
     const int before = gDrum.GetVoiceCount();
-    gWave[100] = 0.25;
+    SetWaveSample(100, 0.25);
     hub.sendFromSource(keys, {0x99, 35, 100}); // note 35 on channel 10: slot 0
     hub.sendFromSource(keys, {0xC9, 5});       // program change: two bytes, dropped
     queue.drain();

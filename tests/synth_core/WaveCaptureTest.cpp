@@ -1,5 +1,5 @@
 // Wave capture as the render method performs it: arming, the sample it records, the rewind
-// at every voice start and the hold at the last slot.
+// at every voice start, the hold at the last slot and the clear.
 #include "tests/synth_core/EngineTestSupport.h"
 
 #include "engine/synth/RenderBlock.h"
@@ -80,6 +80,19 @@ TEST_F(SynthWaveCapture, HoldsAtTheLastSlotAfterTwentySeconds)
     gDrum.StartVoice(0, 127, false);
     EXPECT_EQ(gWaveDrawWriteIndex.load(), 0);
     EXPECT_EQ(gWave[100].load(), before);
+
+    // A clear after a short capture that followed the long one still zeroes everything,
+    // the last slot included.
+    Render(1000);
+    ClearWaveBuffer();
+    for (int i = 0; i < gWaveLength; ++i)
+        ASSERT_EQ(gWave[i].load(), 0.0) << i;
+    // Writes from outside the capture are cleared too, wherever they land.
+    for (int at : {0, 5, gWaveLength / 2, gWaveLength - 1})
+        SetWaveSample(at, 0.5);
+    ClearWaveBuffer();
+    for (int i = 0; i < gWaveLength; ++i)
+        ASSERT_EQ(gWave[i].load(), 0.0) << i;
 }
 
 TEST_F(SynthWaveCapture, StaysDisarmedWithThePreferenceOff)
