@@ -4,37 +4,16 @@
 
 #include <algorithm>
 
-namespace {
-// What a NOP partial contributes to the mix.
-const double kSilence[gMaxBuffferSamples] = {};
-} // namespace
-
 bool SndPartial::IsNop() const
 {
     return m_param == nullptr || m_param->m_type == NOP;
 }
 
-const double* SndPartial::GetBuffer() const
-{
-    return m_buffer ? m_buffer.get() : kSilence;
-}
-
-void SndPartial::ChangeBuffSize()
-{
-    if (m_buffer)
-        std::fill_n(m_buffer.get(), std::clamp(gBuffferSamples, 0, gMaxBuffferSamples), 0.0);
-}
-
 void SndPartial::SetParam(int slot, PartialParam* p)
 {
     m_param = p;
-    if (p->m_type == NOP) {
-        m_buffer.reset();
+    if (p->m_type == NOP)
         return;
-    }
-    // Every sample in use is written by the oscillator before anything reads it.
-    if (!m_buffer)
-        m_buffer.reset(PartialBufferPool::Acquire());
     MakeVCFCutoffTablePartial(slot, index, static_cast<float>(p->m_vcfParam.m_offsetFreq),
                               static_cast<float>(p->m_vcfParam.m_velocityDepth));
     m_osc.SetParam(p);
@@ -72,12 +51,11 @@ void SndPartial::Start(int slot, int velocity)
         isOff = true;
 }
 
-void SndPartial::Generate()
+void SndPartial::Generate(double* b)
 {
     if (IsNop())
         return;
     PartialParam* p = m_param;
-    double* b = m_buffer.get();
     const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
 
     m_osc.Generate(b, p->m_bMute != 0);

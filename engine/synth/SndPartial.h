@@ -1,17 +1,14 @@
 // One of the eight partials of a voice: oscillator, oscillator amplitude, two biquads and a
 // wave-shaping curve in serial or parallel routing, low-pass filter and output amplitude,
-// rendered into the partial's own block buffer.
+// rendered into a block buffer its voice hands it.
 #pragma once
 
-#include "engine/synth/PartialBufferPool.h"
 #include "engine/synth/SndBiquad.h"
 #include "engine/synth/SndObj.h"
 #include "engine/synth/SndOsc.h"
 #include "engine/synth/SndVCA.h"
 #include "engine/synth/SndVCF.h"
 #include "engine/synth/SndWaveShaping.h"
-
-#include <memory>
 
 class PartialParam;
 
@@ -29,18 +26,16 @@ public:
     // slot's velocity-to-cutoff row for this partial and binds every unit.
     void SetParam(int slot, PartialParam* p);
     void Start(int slot, int velocity);
-    // Renders gBuffferSamples samples into the block buffer; nothing for a NOP partial.
-    void Generate();
+    // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
+    // NOP partial, whose buffer is never read.
+    void Generate(double* buf);
     void StartRelease();
     void Truncate();
     bool IsOFF() const { return isOff; }
     bool IsSustain() const;
-    // The block buffer is scratch: its samples in use start at zero again.
-    void ChangeBuffSize();
+    // The block buffers belong to the render pass, not to the partial: nothing to re-size.
+    void ChangeBuffSize() {}
 
-    // The block buffer (gMaxBuffferSamples samples; the first gBuffferSamples are in use).
-    // A NOP partial reads as zeros.
-    const double* GetBuffer() const;
     bool IsNop() const;
 
 private:
@@ -54,7 +49,4 @@ private:
     SndBiquad m_biquad2;
     SndVCA m_vca;
     bool isOff = true;
-    // Sized once for the largest block, so a block-length change never allocates. NOP
-    // partials have none and share a buffer of zeros.
-    std::unique_ptr<double, PooledBufferDeleter> m_buffer;
 };

@@ -17,6 +17,15 @@ template <size_t N, typename F> std::array<double, N> makeTable(F f)
 
 constexpr double kHalfPi = 1.57079632679489661923;
 
+// The partials' block buffers, shared by all voices: a voice mixes its partials right after
+// rendering them, and render passes hold the voice-list lock, so one set serves every voice.
+// A note start then allocates no buffers, and the set stays in the cache from voice to voice.
+// Rows are padded by a few cache lines so that the eight streams do not share cache sets.
+constexpr int kRowPadding = 64;
+double gPartialBuffers[VoiceParam::NumOfPartial][gMaxBuffferSamples + kRowPadding];
+// What a NOP partial contributes to the mix.
+const double kSilence[gMaxBuffferSamples] = {};
+
 } // namespace
 
 const std::array<double, 128> SndVoice::m_velocityCurve =
@@ -86,8 +95,16 @@ void SndVoice::Generate(double* left, double* right, double masterGain)
     const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
     blocks += 1;
 
-    for (SndPartial& p : m_partial)
-        p.Generate();
+    const double* buf[VoiceParam::NumOfPartial];
+    for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
+        SndPartial& p = m_partial[k];
+        if (p.IsNop()) {
+            buf[k] = kSilence;
+            continue;
+        }
+        p.Generate(gPartialBuffers[k]);
+        buf[k] = gPartialBuffers[k];
+    }
 
     // Partial states change only between blocks, so "all off" holds for every frame.
     bool allOff = true;
@@ -95,10 +112,6 @@ void SndVoice::Generate(double* left, double* right, double masterGain)
         allOff = allOff && p.IsOFF();
     if (allOff && n > 0)
         isOff = true;
-
-    const double* buf[VoiceParam::NumOfPartial];
-    for (int k = 0; k < VoiceParam::NumOfPartial; ++k)
-        buf[k] = m_partial[k].GetBuffer();
 
     // Only partial 0's modulation source and offset count.
     const int source = m_param.m_partialParam[0].m_ampModSource;

@@ -26,7 +26,9 @@ public:
     bool IsSustain() const;
     bool IsOff() const { return isOff; }
 
-    // Adds one block of gBuffferSamples frames into left and right.
+    // Adds one block of gBuffferSamples frames into left and right. The partials render into
+    // buffers shared by all voices: render passes must not overlap (they hold the voice-list
+    // lock).
     void Generate(double* left, double* right, double masterGain);
     void ChangeBuffSize();
 

@@ -206,7 +206,8 @@ std::vector<Scenario> Scenarios()
                  if (Pick(rng, 4) == 0)
                      e.emplace(block, [slot] { gDrum.Stop(slot); });
                  else
-                     e.emplace(block, [slot, velocity] { gDrum.StartVoice(slot, velocity, false); });
+                     e.emplace(block,
+                               [slot, velocity] { gDrum.StartVoice(slot, velocity, false); });
              }
              return Render(e, {512, 64, 333, 2048});
          }},
