@@ -40,8 +40,9 @@ public:
         }
     }
 
-    // Adds n <= kMaxBlock frames of the voice into left and right.
-    void Render(float* left, float* right, int n)
+    // Adds n <= kMaxBlock frames of the voice into left and right. Kept out of line so that
+    // profilers can count it.
+    __attribute__((noinline)) void Render(float* left, float* right, int n)
     {
         for (Partial& p : m_partials)
             RenderPartial(p, n);

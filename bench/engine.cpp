@@ -122,6 +122,13 @@ void Prepare(Instrument which)
         MakeDefaultVoice();
 }
 
+// The measured render call, out of line so that a profiler can count the measured blocks
+// alone (callgrind --toggle-collect=*RenderMeasuredBlock*).
+__attribute__((noinline)) void RenderMeasuredBlock(float* l, float* r)
+{
+    RenderEngineBlock(kBlock, l, r);
+}
+
 // One iteration renders one 512-frame block with N voices sounding. The counter
 // "voices_realtime" is N x block duration / time per block: the number of such voices one
 // core keeps up with in real time.
@@ -138,7 +145,7 @@ void BM_RenderVoices(benchmark::State& state)
     gAllocations = 0;
     gCountAllocations = true;
     for (auto _ : state) {
-        RenderEngineBlock(kBlock, l.data(), r.data());
+        RenderMeasuredBlock(l.data(), r.data());
         benchmark::DoNotOptimize(l.data());
     }
     gCountAllocations = false;

@@ -36,6 +36,15 @@ public:
         }
         return ServiceTick();
     }
+    // Of the next n samples, how many pass without a service point; when fewer than n, the
+    // sample after them is one. Skip moves over samples that are not service points, as that
+    // many IncCurSample calls would.
+    int QuietRun(int n) const
+    {
+        const long long t = (long long)nextService - sampleCount;
+        return t <= 0 || t > n ? n : int(t - 1);
+    }
+    void Skip(int n) { sampleCount += n; }
     double GetServiceValue() const { return serviceValue; }
     void SetCurrentLevel(double v) { currentLevel = v; }
     bool IsSustain() const { return stage == kSustaining; }

@@ -3,6 +3,8 @@
 #include "engine/model/PartialParam.h"
 #include "engine/synth/SndNoiseGenerator.h"
 
+#include <algorithm>
+
 SndOsc::SndOsc() = default;
 
 double SndOsc::ClampFreq(double f)
@@ -93,20 +95,35 @@ double SndOsc::GenerateNOISE(int i)
     return i < int(b.size()) ? b[i] : 0.0;
 }
 
-template <class Sample>
-void SndOsc::Run(double* buf, int n, Sample sample)
+template <class Samples> void SndOsc::Run(double* buf, int n, Samples samples)
 {
-    // Pitch and step live in locals for the block (the buffer stores could alias them).
+    // Pitch and step live in locals for the block (the buffer stores could alias them). The
+    // samples between two service points are generated as one run.
     double p = pitch;
     double s = step;
-    for (int i = 0; i < n; ++i) {
-        if (m_pitchEnv.IncCurSample()) {
-            s = (m_pitchEnv.GetServiceValue() - p) / gServiceInterval;
-            (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
+    int i = 0;
+    while (i < n) {
+        const int run = m_pitchEnv.QuietRun(n - i);
+        samples(buf, i, run);
+        for (int k = 0; k < run; ++k) {
+            p += s;
         }
-        buf[i] = sample(i);
+        if (run > 0) {
+            m_pitchEnv.SetCurrentLevel(p);
+        }
+        m_pitchEnv.Skip(run);
+        i += run;
+        if (i == n) {
+            break;
+        }
+        // The service point's sample.
+        m_pitchEnv.IncCurSample();
+        s = (m_pitchEnv.GetServiceValue() - p) / gServiceInterval;
+        (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
+        samples(buf, i, 1);
         p += s;
         m_pitchEnv.SetCurrentLevel(p);
+        ++i;
     }
     pitch = p;
     step = s;
@@ -115,28 +132,37 @@ void SndOsc::Run(double* buf, int n, Sample sample)
 void SndOsc::Generate(double* buf, int n, bool mute)
 {
     // The waveform is chosen once per block instead of through a call per sample; the
-    // choice matches SetType's.
+    // choice matches SetType's. Each lambda writes samples [from, from + count).
     if (mute) {
-        Run(buf, n, [](int) { return 0.0; });
+        Run(buf, n, [](double* b, int from, int count) { std::fill_n(b + from, count, 0.0); });
         return;
     }
     switch (waveType) {
     case SIN:
-        Run(buf, n, [this](int) { return m_sin.Generate(0.5); });
+        Run(buf, n,
+            [this](double* b, int from, int count) { m_sin.Generate(b + from, count, 0.5); });
         break;
     case SAW:
-        Run(buf, n, [this](int) { return m_saw.Generate(0.5); });
+        Run(buf, n,
+            [this](double* b, int from, int count) { m_saw.Generate(b + from, count, 0.5); });
         break;
     case TRIANGLE:
-        Run(buf, n, [this](int) { return m_tri.Generate(0.5); });
+        Run(buf, n,
+            [this](double* b, int from, int count) { m_tri.Generate(b + from, count, 0.5); });
         break;
     case SQUARE: {
         const double duty = m_param ? m_param->m_duty : 0.5;
-        Run(buf, n, [this, duty](int) { return m_square.Generate(duty); });
+        Run(buf, n, [this, duty](double* b, int from, int count) {
+            m_square.Generate(b + from, count, duty);
+        });
         break;
     }
     case Metallic:
-        Run(buf, n, [this](int) { return m_metallic.GenerateSample(); });
+        Run(buf, n, [this](double* b, int from, int count) {
+            for (int i = from; i < from + count; ++i) {
+                b[i] = m_metallic.GenerateSample();
+            }
+        });
         break;
     case NOISE:
     case NOISE2: {
@@ -146,11 +172,15 @@ void SndOsc::Generate(double* buf, int n, bool mute)
             noise = gWhiteNoise[noiseIndex].data();
             size = int(gWhiteNoise[noiseIndex].size());
         }
-        Run(buf, n, [noise, size](int i) { return i < size ? noise[i] : 0.0; });
+        Run(buf, n, [noise, size](double* b, int from, int count) {
+            for (int i = from; i < from + count; ++i) {
+                b[i] = i < size ? noise[i] : 0.0;
+            }
+        });
         break;
     }
     default:
-        Run(buf, n, [](int) { return 0.0; });
+        Run(buf, n, [](double* b, int from, int count) { std::fill_n(b + from, count, 0.0); });
         break;
     }
 }

@@ -69,9 +69,9 @@ private:
     void StartTRIANGLE(double f0, double c, double f1) { m_tri.Start(f0, c, f1); }
     void StartSQUARE(double f0, double c, double f1) { m_square.Start(f0, c, f1); }
 
-    // The block loop around one waveform's per-sample generator.
-    template <class Sample>
-    void Run(double* buf, int n, Sample sample);
+    // The block loop around one waveform's generator: samples(buf, from, count) writes a
+    // run of samples with no service point among them.
+    template <class Samples> void Run(double* buf, int n, Samples samples);
 
     void ServiceNOP(double) {}
     void ServiceSIN(double f) { m_sin.Service(f); }

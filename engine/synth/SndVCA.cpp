@@ -57,23 +57,13 @@ void SndVCA::Generate(double* buf, int n, double lvl)
     const double fs = fadeStep;
     bool trunc = truncating;
     bool off = isOff;
-    for (int i = 0; i < n; ++i) {
-        const double x = buf[i];
-        if (m_env.IncCurSample()) {
-            if (m_env.IsSustain()) {
-                st = (m_env.GetServiceValue() - lv) / gServiceInterval;
-            } else if ((trunc && lv < kOffLevel) || m_env.IsOFF()) {
-                off = true;
-                st = 0.0;
-            } else if (!trunc) {
-                st = (m_env.GetServiceValue() - lv) / gServiceInterval;
-            }
-        }
+    // One sample, after any service: the envelope gain moves on, or the fade does.
+    auto sample = [&](double x) {
         if (!trunc) {
-            buf[i] = lv * depth * lvl * fg * x;
+            const double y = lv * depth * lvl * fg * x;
             lv += st;
             m_env.SetCurrentLevel(lv);
-            continue;
+            return y;
         }
         double g;
         if (off) {
@@ -89,7 +79,42 @@ void SndVCA::Generate(double* buf, int n, double lvl)
             fg = 0.0;
             g = 0.0;
         }
-        buf[i] = lv * depth * lvl * g * x;
+        return lv * depth * lvl * g * x;
+    };
+    int i = 0;
+    while (i < n) {
+        // Samples up to the next service point; Truncate never comes within a block, so a
+        // run that starts without the fade runs without it to its end.
+        const int run = m_env.QuietRun(n - i);
+        const int end = i + run;
+        if (!trunc) {
+            for (; i < end; ++i) {
+                buf[i] = lv * depth * lvl * fg * buf[i];
+                lv += st;
+            }
+            if (run > 0) {
+                m_env.SetCurrentLevel(lv);
+            }
+        }
+        for (; i < end; ++i) {
+            buf[i] = sample(buf[i]);
+        }
+        m_env.Skip(run);
+        if (i == n) {
+            break;
+        }
+        // The service point's sample.
+        m_env.IncCurSample();
+        if (m_env.IsSustain()) {
+            st = (m_env.GetServiceValue() - lv) / gServiceInterval;
+        } else if ((trunc && lv < kOffLevel) || m_env.IsOFF()) {
+            off = true;
+            st = 0.0;
+        } else if (!trunc) {
+            st = (m_env.GetServiceValue() - lv) / gServiceInterval;
+        }
+        buf[i] = sample(buf[i]);
+        ++i;
     }
     level = lv;
     step = st;

@@ -99,15 +99,25 @@ void SndVCF::Generate(double* buf, int n)
     if (!m_param || m_param->m_bThru) {
         return;
     }
-    // The filter runs on a local copy for the block, so its state stays in registers instead
-    // of being reloaded after every store into the buffer.
-    korvo::dsp::StateVariableLowPass lpf = m_lpf;
+    // Between service points the filter runs on copies of its state in locals, so they stay
+    // in registers instead of being reloaded after every store into the buffer.
     const double resonance = m_param->m_resonance;
-    for (int i = 0; i < n; ++i) {
-        if (m_env.IncCurSample()) {
-            lpf.Service(Cutoff(m_env.GetServiceValue()), resonance);
+    int i = 0;
+    while (i < n) {
+        const int run = m_env.QuietRun(n - i);
+        korvo::dsp::StateVariableLowPass::Run r = m_lpf.Begin();
+        for (const int end = i + run; i < end; ++i) {
+            buf[i] = r.Process(buf[i]);
         }
-        buf[i] = lpf.Process(buf[i]);
+        m_lpf.End(r);
+        m_env.Skip(run);
+        if (i == n) {
+            break;
+        }
+        // The service point's sample.
+        m_env.IncCurSample();
+        m_lpf.Service(Cutoff(m_env.GetServiceValue()), resonance);
+        buf[i] = m_lpf.Process(buf[i]);
+        ++i;
     }
-    m_lpf = lpf;
 }
