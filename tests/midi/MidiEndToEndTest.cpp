@@ -142,6 +142,20 @@ protected:
                 got.push_back(m);
         };
 
+        // A new connection takes effect at a later server cycle: send a controller until one
+        // arrives, so the messages under test don't race the connection.
+        gMidiOmni = false;
+        gMidiInCh = 0;
+        bool connected = false;
+        for (int attempt = 0; attempt < 100 && !connected; ++attempt) {
+            TxInstLevel(15, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            connected = !received().empty();
+        }
+        ASSERT_TRUE(connected) << "no controller arrived";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        received();
+
         gMidiOmni = true;
         TxInstLevel(0, 100);
         collect(16);
