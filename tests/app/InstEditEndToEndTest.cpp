@@ -1,0 +1,286 @@
+// The instrument edit window of the real Korvo, driven through real X input (xdotool) on a
+// private X server, with Korvo's output recorded from a private JACK server: mutes, the
+// waveform, the name, the metallic dialog, the audition and the note-number dialog, judged
+// by window titles, by sound and by the settings Korvo stores.
+#include "engine/model/KitGlobals.h"
+#include "engine/model/VoiceParam.h"
+#include "engine/synth/RenderBlock.h"
+#include "engine/synth/SndDrum.h"
+#include "engine/synth/SndVCF.h"
+#include "tests/app/AppEndToEnd.h"
+#include "tests/app/XWindows.h"
+#include "tests/support/JackTestServer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using namespace korvo_e2e;
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr std::size_t kWindow = kRate / 100; // 10 ms
+
+// Runs xdotool with these arguments; true when it succeeded.
+bool xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    const pid_t pid = spawn(all, environmentWith({}));
+    const auto code = waitExit(pid, 10s);
+    return code && *code == 0;
+}
+
+// A left click at (x, y) of the window's client area.
+bool click(unsigned long window, int x, int y)
+{
+    const bool ok = xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                             std::to_string(y), "click", "1"});
+    std::this_thread::sleep_for(300ms);
+    return ok;
+}
+
+// Gives the window the keyboard focus (there is no window manager to do it), clicks into a
+// text field, replaces its text and presses Return.
+bool typeInto(unsigned long window, int x, int y, const std::string& text)
+{
+    return xdotool({"windowfocus", "--sync", std::to_string(window)}) && click(window, x, y) &&
+           xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "30", text}) &&
+           xdotool({"key", "Return"});
+}
+
+// Slot 0 of the built-in kit after `edit`, at velocity 127, rendered here by the same engine.
+std::vector<float> expectedSlot0(const std::function<void(VoiceParam&)>& edit, std::size_t frames)
+{
+    InitKitModel();
+    MakeVCFCutoffTableAll();
+    gDrum.Start();
+    edit(*gVoiceParam[0]);
+    gDrum.StartVoice(0, 127, false);
+    std::vector<float> left(frames), right(frames);
+    for (std::size_t done = 0; done < frames; done += 256)
+        RenderEngineBlock(static_cast<int>(std::min<std::size_t>(256, frames - done)),
+                          left.data() + done, right.data() + done);
+    gDrum.StopAll();
+    return left;
+}
+
+std::vector<double> windowRms(const std::vector<float>& s, std::size_t from, std::size_t count)
+{
+    std::vector<double> out;
+    for (std::size_t w = 0; w < count && from + (w + 1) * kWindow <= s.size(); ++w)
+        out.push_back(rms(s, from + w * kWindow, kWindow));
+    return out;
+}
+
+// The share of 10 ms windows, over `count` windows where the expected note is above -40 dB of
+// its loudest window, whose RMS is within 1 dB of it. Both start at their onsets.
+double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<float>& got,
+                          std::size_t count)
+{
+    const std::size_t e0 = onset(expected, expected.size());
+    const std::size_t g0 = onset(got, got.size());
+    if (e0 >= expected.size() || g0 >= got.size())
+        return 0.0;
+    const auto e = windowRms(expected, e0, count);
+    const auto g = windowRms(got, g0, count);
+    const double loudest = *std::max_element(e.begin(), e.end());
+    int judged = 0, within = 0;
+    for (std::size_t w = 0; w < std::min(e.size(), g.size()); ++w) {
+        if (e[w] < loudest * 0.01)
+            continue;
+        ++judged;
+        if (g[w] > 0 && std::fabs(20.0 * std::log10(g[w] / e[w])) <= 1.0)
+            ++within;
+    }
+    return judged > 0 ? double(within) / judged : 0.0;
+}
+
+// Onsets in seconds by the server's clock: a 10 ms window at least four times as loud as the
+// one before it.
+std::vector<double> onsets(const TestClient& client, std::size_t frames)
+{
+    const auto r = windowRms(client.left(), 0, frames / kWindow);
+    std::vector<double> out;
+    for (std::size_t w = 1; w < r.size(); ++w) {
+        const double t = client.secondsAt(w * kWindow, kRate);
+        if (r[w] > 0.01 && r[w] > 4.0 * r[w - 1] && (out.empty() || t - out.back() > 0.3))
+            out.push_back(t);
+    }
+    return out;
+}
+
+float peak(const std::vector<float>& s, std::size_t frames)
+{
+    float p = 0.0f;
+    for (std::size_t i = 0; i < frames && i < s.size(); ++i)
+        p = std::max(p, std::fabs(s[i]));
+    return p;
+}
+
+// Layout of the windows (client coordinates): the main window's menu bar is 24 points high
+// above its mixer; the edit window and dialogs have none.
+constexpr int kMenuBar = 24;
+constexpr int kNameButtonX = 39, kNameButtonY = kMenuBar + 134;
+constexpr int kPadX = 41, kPadY = kMenuBar + 186;
+constexpr int kComboX = 325, kComboY = 55;
+// The waveform popup below the combo: 20-point items after a 2-point border.
+int comboItemY(int index)
+{
+    return 66 + 2 + 20 * index + 10;
+}
+
+} // namespace
+
+TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
+{
+    const fs::path artifacts = KORVO_ARTIFACT_DIR;
+    fs::create_directories(artifacts);
+
+    XWindows x;
+    ASSERT_TRUE(x.ok()) << "no X display (the test runs itself under xvfb-run)";
+    JackTestServer server("korvo-instedit-e2e-" + std::to_string(::getpid()), kRate);
+    ASSERT_TRUE(server.ready()) << "jackd did not come up";
+    TestClient client(kRate * 8);
+    ASSERT_TRUE(client.ok());
+
+    const std::string log = (artifacts / "korvo-instedit-e2e.log").string();
+    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log);
+    ASSERT_TRUE(korvo.started());
+
+    unsigned long mainWindow = 0;
+    ASSERT_TRUE(waitFor([&] { return (mainWindow = x.find("Korvo")) != 0; }, 60s))
+        << "no main window; see " << log;
+    ASSERT_TRUE(waitFor(
+        [&] { return client.portExists("Korvo:out_1") && client.portExists("Korvo:out_2"); }, 60s))
+        << "Korvo's JACK ports did not appear; see " << log;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
+                   client.connect("Korvo:out_2", client.name(client.inR()).c_str());
+        },
+        30s));
+    std::this_thread::sleep_for(1500ms);
+
+    // A pad press of slot 1, recorded for `seconds`.
+    auto padNote = [&](double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * kRate);
+        client.recordAgain();
+        EXPECT_TRUE(click(mainWindow, kPadX, kPadY));
+        EXPECT_TRUE(waitFor([&] { return client.recorded() >= frames; }, 30s));
+        return client.left();
+    };
+
+    // Slot 1's name button opens its edit window.
+    ASSERT_TRUE(click(mainWindow, kNameButtonX, kNameButtonY));
+    unsigned long edit = 0;
+    ASSERT_TRUE(waitFor([&] { return (edit = x.find("NO NAME [1]")) != 0; }, 10s))
+        << "no edit window; see " << log;
+    std::this_thread::sleep_for(500ms);
+
+    // Partial 1 muted: the pad is silent.
+    ASSERT_TRUE(click(edit, 103, 75)); // mM1Sw
+    EXPECT_LT(peak(padNote(1.0), kRate), 1e-4f);
+    ASSERT_TRUE(click(edit, 103, 75));
+
+    // A sine for partial 1 and the name "Kick": the title follows, the pad plays the sine.
+    ASSERT_TRUE(click(edit, kComboX, kComboY));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(edit, kComboX, comboItemY(SIN)));
+    ASSERT_TRUE(typeInto(edit, 170, 21, "Kick")); // mInstName
+    unsigned long kick = 0;
+    EXPECT_TRUE(waitFor([&] { return (kick = x.find("Kick [1]")) != 0; }, 10s));
+    if (kick != 0)
+        edit = kick;
+    {
+        const auto got = padNote(1.0);
+        const auto expected =
+            expectedSlot0([](VoiceParam& v) { v.m_partialParam[0].m_type = SIN; }, kRate);
+        EXPECT_GE(windowsWithinOneDb(expected, got, 50), 0.9);
+    }
+
+    // Metallic with one oscillator, entered in the metallic dialog.
+    ASSERT_TRUE(click(edit, kComboX, kComboY));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(edit, kComboX, comboItemY(Metallic)));
+    ASSERT_TRUE(click(edit, 416, 55)); // mMetalButtom
+    unsigned long metal = 0;
+    ASSERT_TRUE(waitFor([&] { return (metal = x.find("Metallic")) != 0; }, 10s));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(typeInto(metal, 176, 121, "1")); // mNum
+    {
+        const auto got = padNote(1.0);
+        const auto expected = expectedSlot0(
+            [](VoiceParam& v) {
+                v.m_partialParam[0].m_type = Metallic;
+                v.m_partialParam[0].m_metallic.m_num = 1;
+            },
+            kRate);
+        EXPECT_GE(windowsWithinOneDb(expected, got, 50), 0.9);
+    }
+    x.requestClose(metal);
+
+    // PLAY with repeat: a note every 1.2 s until STOP.
+    ASSERT_TRUE(click(edit, 560, 311)); // mRepeatSw
+    client.recordAgain();
+    ASSERT_TRUE(click(edit, 245, 320)); // mPlayButton
+    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 4.3); }, 30s));
+    ASSERT_TRUE(click(edit, 321, 320)); // STOP
+    {
+        const auto times = onsets(client, kRate * 4.3);
+        ASSERT_GE(times.size(), 3u);
+        for (std::size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], 1.2, 0.05);
+    }
+    client.recordAgain();
+    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 2); }, 30s));
+    EXPECT_TRUE(onsets(client, kRate * 2).empty());
+
+    // PLAY again, then the window closes: the first note only.
+    const juce::Image shot = x.grab(edit);
+    client.recordAgain();
+    ASSERT_TRUE(click(edit, 245, 320));
+    std::this_thread::sleep_for(400ms);
+    x.requestClose(edit);
+    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 3); }, 30s));
+    EXPECT_EQ(onsets(client, kRate * 3).size(), 1u);
+    if (shot.isValid()) {
+        const fs::path png = artifacts / "korvo-inst-edit-window.png";
+        fs::remove(png);
+        juce::FileOutputStream out(juce::File(png.string()));
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+
+    // The note-number dialog from the File menu: slot 1's note becomes 40.
+    unsigned long notes = 0;
+    ASSERT_TRUE(click(mainWindow, 20, 12)); // "File"
+    std::this_thread::sleep_for(500ms);
+    // Load Kit, a separator, Load/Save/Copy Instrument, Save All, then Note Numbers.
+    ASSERT_TRUE(click(mainWindow, 40, kMenuBar + 2 + 22 + 10 + 4 * 22 + 11));
+    if (!waitFor([&] { return (notes = x.find("Note Number")) != 0; }, 3s)) {
+        // The same entry by keyboard.
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(click(mainWindow, 20, 12));
+        for (int i = 0; i < 6; ++i)
+            xdotool({"key", "Down"});
+        xdotool({"key", "Return"});
+    }
+    ASSERT_TRUE(waitFor([&] { return (notes = x.find("Note Number")) != 0; }, 10s));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(typeInto(notes, 95, 23, "40")); // mInst1
+
+    // Korvo stores the notes when its main window closes.
+    x.requestClose(mainWindow);
+    const auto exitCode = korvo.waitForExit(30s);
+    ASSERT_TRUE(exitCode.has_value()) << "Korvo did not end after its window closed";
+    const std::string settings = korvo.settingsText();
+    EXPECT_EQ(settingValue(settings, "NoteNum1"), "40") << settings;
+}
