@@ -77,19 +77,31 @@ TEST_F(EditorWindowFixture, BoxesShowSlotOneAndSwitchesTheirState)
         }
     }
 
-    // Partial 1's level bar: its top edge in the snapshot where the value puts it.
-    auto* level = control<CParamTextBox1>("mP1Level");
-    const auto bar = const_cast<korvo::controls::ParamTextBoxModel&>(level->model())
-                         .bar(level->getWidth(), level->getHeight());
+    // The bars of the plain boxes: their top edges in the snapshot where the values put them.
     const juce::Image shot = korvo::test::snapshot(panel());
-    const auto frame = level->getBounds();
-    ASSERT_GT(bar.h, 3.0);
-    ASSERT_LT(bar.h, frame.getHeight() - 3.0);
-    const int top = frame.getBottom() - static_cast<int>(bar.y + bar.h);
-    const auto inside = shot.getPixelAt(frame.getX() + 3, top + 2);
-    const auto above = shot.getPixelAt(frame.getX() + 3, top - 2);
-    EXPECT_GT(inside.getGreen() - inside.getRed(), 40);
-    EXPECT_LT(above.getGreen() - above.getRed(), 10);
+    int probed = 0;
+    for (int id : {1, 3, 6, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21}) {
+        auto* box =
+            control<CParamTextBox1>(valueBoxTable()[static_cast<std::size_t>(id - 1)].outlet);
+        const auto bar =
+            korvo::controls::ParamTextBoxModel(box->model()).bar(box->getWidth(), box->getHeight());
+        const auto frame = box->getBounds();
+        const auto low = shot.getPixelAt(frame.getX() + 3, frame.getBottom() - 3);
+        if (bar.h < 1.0) { // empty: no bar at the bottom
+            EXPECT_LT(low.getGreen() - low.getRed(), 10) << box->getComponentID();
+            continue;
+        }
+        EXPECT_GT(low.getGreen() - low.getRed(), 40) << box->getComponentID();
+        if (bar.h < 3.0 || bar.h > frame.getHeight() - 3.0)
+            continue; // too close to an edge to see where it ends
+        const int top = frame.getBottom() - static_cast<int>(bar.y + bar.h);
+        const auto inside = shot.getPixelAt(frame.getX() + 3, top + 2);
+        const auto above = shot.getPixelAt(frame.getX() + 3, top - 2);
+        EXPECT_GT(inside.getGreen() - inside.getRed(), 40) << box->getComponentID();
+        EXPECT_LT(above.getGreen() - above.getRed(), 10) << box->getComponentID();
+        ++probed;
+    }
+    EXPECT_GE(probed, 3);
 
     // Select switch 1 on (its image at the centre), the others only their border.
     const auto centreOf = [&](const char* id) {
