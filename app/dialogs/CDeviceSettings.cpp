@@ -156,6 +156,11 @@ void CDeviceSettings::comboBoxSelectionDidChange(juce::ComboBox& box)
         mAudioUtil->setOut1Ch(2 * index);
         mAudioUtil->setOut2Ch(2 * index + 1);
         mAudioOutCh = 2 * index;
+        // A start without a stored device name takes the system default on channels 0 and
+        // 1; the device shown is stored with the pair, so the choice outlives the session.
+        const auto current = mAudioUtil->getOutDev();
+        if (current && korvo::userDefaults().getString("DEV_OUT_NAME").empty())
+            mAudioUtil->setOutDev(current);
     } else if (identifier == "BUF_SIZE") {
         const int frames = korvo::file::kitIntValue(box.getText().toStdString());
         if (mAudioUtil != nullptr)

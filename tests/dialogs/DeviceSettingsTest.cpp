@@ -109,6 +109,24 @@ TEST_F(DeviceSettingsTest, TheThirdPairRoutesLeftToChannel2AndIsKept)
     EXPECT_EQ(again.mAudioChSelect.getText(), "3");
 }
 
+TEST_F(DeviceSettingsTest, APairChosenOnTheDefaultDeviceIsKeptByARelaunch)
+{
+    addOutput(8, "Six", 6);
+    hardware.setDefault(korvo::AudioScope::output, 8);
+    relaunch(); // nothing stored: the default device on channels 0 and 1
+    {
+        CDeviceSettings dialog;
+        dialog.appear();
+        ASSERT_EQ(dialog.mAudioSelect.getText(), "Six");
+        choose(dialog.mAudioChSelect, 2);
+        dialog.disappear();
+    }
+    EXPECT_EQ(logged.lastWrite("DEV_OUT_NAME"), "Six");
+    EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{4, 5}));
+    relaunch();
+    EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{4, 5}));
+}
+
 TEST_F(DeviceSettingsTest, ChoicesAreStoredAndTheBufferSizeIsUsedByTheRestart)
 {
     addOutput(8, "Six", 6);

@@ -1,6 +1,7 @@
 // A JACK server on the dummy driver for one end-to-end test: its own name (so parallel
 // runs never meet), started on construction, stopped on destruction. Clients of the process
-// reach it through JACK_DEFAULT_SERVER.
+// reach it through JACK_DEFAULT_SERVER. playbackPorts > 0 gives the dummy driver that many
+// playback ports ("-P"; its default is two).
 #pragma once
 
 #include <jack/jack.h>
@@ -16,18 +17,24 @@
 class JackTestServer
 {
 public:
-    JackTestServer(std::string name, int rate) : m_name(std::move(name))
+    JackTestServer(std::string name, int rate, int playbackPorts = 0) : m_name(std::move(name))
     {
         ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         const std::string rateText = std::to_string(rate);
+        const std::string portsText = std::to_string(playbackPorts);
         m_pid = ::fork();
         if (m_pid == 0) {
             const int devnull = ::open("/dev/null", O_WRONLY);
             ::dup2(devnull, STDOUT_FILENO);
-            ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-d", "dummy", "-r",
-                     rateText.c_str(), "-p", "256", static_cast<char*>(nullptr));
+            if (playbackPorts > 0)
+                ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-d", "dummy",
+                         "-r", rateText.c_str(), "-p", "256", "-P", portsText.c_str(),
+                         static_cast<char*>(nullptr));
+            else
+                ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-d", "dummy",
+                         "-r", rateText.c_str(), "-p", "256", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Up once a client can open on it; give up when jackd ends or after 20 s.

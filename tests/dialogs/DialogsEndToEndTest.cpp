@@ -1,0 +1,314 @@
+// The real Korvo on a private X server and a JACK server with four playback ports, driven
+// with xdotool: the device settings choose the second channel pair, which a pad then plays
+// on and a relaunch keeps; with note-off reception switched on in the preferences, a note-off
+// ends the note.
+#include "tests/app/AppEndToEnd.h"
+#include "tests/app/XWindows.h"
+#include "tests/support/JackTestServer.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace korvo_e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Four recorded audio inputs and one MIDI output that sends messages at chosen frames.
+class Recorder
+{
+public:
+    explicit Recorder(std::size_t frames)
+    {
+        for (auto& c : m_channels)
+            c.assign(frames, 0.0f);
+        m_client = jack_client_open("korvo-dialogs-e2e", JackNoStartServer, nullptr);
+        if (!m_client)
+            return;
+        m_midi =
+            jack_port_register(m_client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        for (int i = 0; i < 4; ++i)
+            m_in[i] = jack_port_register(m_client, ("in_" + std::to_string(i + 1)).c_str(),
+                                         JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(m_client, &Recorder::process, this);
+        jack_activate(m_client);
+    }
+    ~Recorder()
+    {
+        if (m_client) {
+            jack_deactivate(m_client);
+            jack_client_close(m_client);
+        }
+    }
+    bool ok() const { return m_client && m_midi && m_in[3]; }
+    bool portExists(const std::string& name) const
+    {
+        return jack_port_by_name(m_client, name.c_str()) != nullptr;
+    }
+    // Korvo's outputs 1..4 to the inputs 1..4 and the MIDI output to Korvo's input port;
+    // already connected counts as connected.
+    bool connectAll()
+    {
+        bool all = true;
+        for (int i = 0; i < 4; ++i)
+            all = connect("Korvo:out_" + std::to_string(i + 1), jack_port_name(m_in[i])) && all;
+        return connect(jack_port_name(m_midi), "MidiLib Client:MidiLib-InPort") && all;
+    }
+
+    // Starts a new recording; the messages go out at their frame offsets into it.
+    void record(std::vector<std::pair<std::size_t, std::array<unsigned char, 3>>> messages = {})
+    {
+        m_recording.store(false);
+        std::this_thread::sleep_for(50ms);
+        for (auto& c : m_channels)
+            std::fill(c.begin(), c.end(), 0.0f);
+        m_messages = std::move(messages);
+        m_count.store(0);
+        m_recording.store(true);
+    }
+    bool done() const { return m_count.load() >= m_channels[0].size(); }
+    const std::vector<float>& channel(int i) const { return m_channels[i]; }
+
+private:
+    bool connect(const std::string& from, const std::string& to)
+    {
+        const int r = jack_connect(m_client, from.c_str(), to.c_str());
+        return r == 0 || r == EEXIST;
+    }
+
+    static int process(jack_nframes_t n, void* arg)
+    {
+        auto* self = static_cast<Recorder*>(arg);
+        void* midi = jack_port_get_buffer(self->m_midi, n);
+        jack_midi_clear_buffer(midi);
+        if (!self->m_recording.load())
+            return 0;
+        const std::size_t start = self->m_count.load();
+        for (const auto& [at, bytes] : self->m_messages)
+            if (at >= start && at < start + n)
+                if (jack_midi_data_t* ev =
+                        jack_midi_event_reserve(midi, static_cast<jack_nframes_t>(at - start), 3))
+                    std::copy(bytes.begin(), bytes.end(), ev);
+        std::size_t pos = start;
+        for (int c = 0; c < 4; ++c) {
+            const auto* in = static_cast<const float*>(jack_port_get_buffer(self->m_in[c], n));
+            auto& out = self->m_channels[c];
+            pos = start;
+            for (jack_nframes_t j = 0; j < n && pos < out.size(); ++j, ++pos)
+                out[pos] = in[j];
+        }
+        self->m_count.store(pos);
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_midi = nullptr;
+    jack_port_t* m_in[4] = {};
+    std::array<std::vector<float>, 4> m_channels;
+    std::vector<std::pair<std::size_t, std::array<unsigned char, 3>>> m_messages;
+    std::atomic<std::size_t> m_count{0};
+    std::atomic<bool> m_recording{false};
+};
+
+// A PATH without zenity or kdialog, so JUCE uses its own panels.
+std::string plainPath()
+{
+    std::string result;
+    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (dir.empty() || fs::exists(dir + "/zenity") || fs::exists(dir + "/kdialog"))
+            continue;
+        result += (result.empty() ? "" : ":") + dir;
+    }
+    return result;
+}
+
+class DialogsEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        artifacts = fs::path(KORVO_ARTIFACT_DIR);
+        fs::create_directories(artifacts);
+        std::string pattern = (fs::temp_directory_path() / "korvo-dialogs-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        config = pattern;
+        ASSERT_TRUE(x.ok()) << "no X display";
+        ASSERT_TRUE(server.ready()) << "jackd did not come up";
+        ASSERT_TRUE(recorder.ok());
+    }
+
+    void TearDown() override
+    {
+        stopProcess(korvo);
+        fs::remove_all(config);
+    }
+
+    void launch()
+    {
+        const std::string log =
+            (artifacts / ("korvo-dialogs-" + std::to_string(++launches) + ".log")).string();
+        korvo = spawn({KORVO_APP_PATH},
+                      environmentWith({"KORVO_CONFIG_DIR=" + config.string(),
+                                       "JACK_DEFAULT_SERVER=" + server.name(),
+                                       "JACK_NO_START_SERVER=1", "PATH=" + plainPath()}),
+                      log);
+        ASSERT_GT(korvo, 0);
+        ASSERT_TRUE(waitFor([&] { return (mainWindow = x.find("Korvo")) != 0; }, 60s))
+            << "no main window; see " << log;
+        ASSERT_TRUE(waitFor([&] { return recorder.portExists("Korvo:out_4"); }, 60s));
+        ASSERT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s));
+        std::this_thread::sleep_for(1000ms);
+    }
+
+    void quit()
+    {
+        x.requestClose(mainWindow);
+        const auto code = waitExit(korvo, 30s);
+        ASSERT_TRUE(code.has_value()) << "Korvo did not end";
+        korvo = -1;
+    }
+
+    static void xdotool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "xdotool");
+        const pid_t pid = spawn(args, environmentWith({}));
+        waitExit(pid, 10s);
+    }
+    static void click(unsigned long window, int x, int y)
+    {
+        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                 std::to_string(y), "click", "1"});
+    }
+    // A chosen menu goes away; until then it might be taken for the next one.
+    void menuGone()
+    {
+        EXPECT_TRUE(waitFor([&] { return x.find("menu") == 0; }, 10s));
+    }
+    unsigned long waitWindow(const std::string& title)
+    {
+        unsigned long w = 0;
+        waitFor([&] { return (w = x.find(title)) != 0; }, 20s);
+        // A new menu ignores a click that comes at once.
+        std::this_thread::sleep_for(700ms);
+        return w;
+    }
+
+    // The "Settings" menu of the main window's menu bar, then its entry `index`.
+    unsigned long openSettingsEntry(int index, const std::string& title)
+    {
+        click(mainWindow, 94, 10);
+        const unsigned long menu = waitWindow("menu");
+        if (menu == 0)
+            return 0;
+        click(menu, 100, 14 + 20 * index);
+        const unsigned long dialog = waitWindow(title);
+        menuGone();
+        return dialog;
+    }
+
+    // Escape closes a dialog; the pointer goes over it first, so it has the keys.
+    void closeDialog(unsigned long dialog, const std::string& title)
+    {
+        click(dialog, 5, 5);
+        xdotool({"key", "Escape"});
+        EXPECT_TRUE(waitFor([&] { return x.find(title) == 0; }, 10s)) << title;
+    }
+
+    std::string setting(const std::string& key)
+    {
+        std::ifstream in(config / "Korvo.settings");
+        std::stringstream text;
+        text << in.rdbuf();
+        return settingValue(text.str(), key);
+    }
+
+    // Presses slot 1's pad and records a second; returns the RMS of each output.
+    std::array<double, 4> padPress()
+    {
+        EXPECT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s));
+        recorder.record();
+        click(mainWindow, 41, 210);
+        EXPECT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
+        std::array<double, 4> levels{};
+        for (int c = 0; c < 4; ++c)
+            levels[c] = rms(recorder.channel(c), 0, recorder.channel(c).size());
+        return levels;
+    }
+
+    fs::path artifacts, config;
+    XWindows x;
+    JackTestServer server{"korvo-dialogs-e2e-" + std::to_string(::getpid()), kRate, 4};
+    Recorder recorder{kRate};
+    pid_t korvo = -1;
+    unsigned long mainWindow = 0;
+    int launches = 0;
+};
+
+TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
+{
+    launch();
+    const unsigned long dialog = openSettingsEntry(0, "Audio and MIDI Settings");
+    ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
+
+    click(dialog, 270, 66); // the channel-pair chooser
+    const unsigned long pairs = waitWindow("menu");
+    ASSERT_NE(pairs, 0u);
+    const juce::Image list = x.grab(pairs);
+    // Two items of 24 points, "1" and "3", in a 2-point frame.
+    EXPECT_EQ(list.getHeight(), 52);
+    click(pairs, 100, list.getHeight() * 3 / 4);
+    menuGone();
+    ASSERT_TRUE(waitFor([&] { return setting("OUT1_CH") == "2"; }, 10s));
+    EXPECT_EQ(setting("OUT2_CH"), "3");
+    closeDialog(dialog, "Audio and MIDI Settings");
+
+    auto levels = padPress();
+    EXPECT_GT(levels[2], 0.01);
+    EXPECT_GT(levels[3], 0.01);
+    EXPECT_EQ(levels[0], 0.0);
+    EXPECT_EQ(levels[1], 0.0);
+
+    quit();
+    EXPECT_EQ(setting("OUT1_CH"), "2");
+    EXPECT_EQ(setting("OUT2_CH"), "3");
+    launch();
+    levels = padPress();
+    EXPECT_GT(levels[2], 0.01);
+    EXPECT_EQ(levels[0], 0.0);
+}
+
+TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
+{
+    launch();
+    const unsigned long prefs = openSettingsEntry(1, "Preferences");
+    ASSERT_NE(prefs, 0u) << "the preferences did not open";
+    click(prefs, 30, 31); // "Receive Note Off"
+    ASSERT_TRUE(waitFor([&] { return setting("ENABLE_NOTE_OFF") == "1"; }, 10s));
+    closeDialog(prefs, "Preferences");
+
+    const std::size_t off = kRate * 3 / 10;
+    recorder.record({{0, {0x99, 35, 127}}, {off, {0x89, 35, 0}}});
+    ASSERT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
+    const auto& left = recorder.channel(0);
+    const std::size_t start = onset(left, left.size());
+    ASSERT_LT(start, off) << "no sound arrived";
+    // Sounding just before the note-off (measured from the note's start), silent 60 ms after.
+    const std::size_t window = kRate / 100;
+    EXPECT_GT(rms(left, start + off - 2 * window, window), 1e-3);
+    for (std::size_t at = start + off + kRate * 6 / 100; at + window < left.size(); at += window)
+        ASSERT_LT(rms(left, at, window), 1e-4) << "sounding at " << at;
+}
+
+} // namespace
