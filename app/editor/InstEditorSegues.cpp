@@ -1,6 +1,7 @@
 #include "app/editor/InstEditorSegues.h"
 
 #include "app/editor/EditorWindow.h"
+#include "app/editor/EnvEditVC.h"
 #include "app/editor/InstEditVC.h"
 #include "app/editor/InstMetallicEditVC.h"
 #include "app/editor/Inst_NoteNoVC.h"
@@ -21,6 +22,7 @@ void registerInstrumentEditorSegues()
             openEditorWindow(std::make_unique<InstMetallicEditVC>());
     });
     registerSegue(kSegueShowNoteNo, [] { openEditorWindow(std::make_unique<Inst_NoteNoVC>()); });
+    registerEnvelopeEditorSegue();
 }
 
 } // namespace korvo::app

@@ -1,0 +1,362 @@
+// The envelope window offscreen: what a first opening shows, the switches, ranges, zoom,
+// scrolling, partial choice, undo and redo, closing, what outlives a window, and its drawing.
+#include "app/editor/EditorWindow.h"
+#include "app/editor/EnvEditVC.h"
+#include "app/editor/InstEditorSegues.h"
+#include "app/editor/envelope/EnvEditModel.h"
+#include "app/graph/TimeView.h"
+#include "app/shell/Storyboard.h"
+#include "tests/controls/SyntheticEvents.h"
+#include "tests/editor/EditorWindowFixture.h"
+
+#include <cmath>
+
+namespace {
+
+using Posts = std::vector<std::pair<std::string, void*>>;
+
+class EnvEditWindowTest : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        _freqScale = {1, 0, false};
+        _ampScale = {0, 0, false};
+        gCurZoom = 11;
+        gScrollPos = 0;
+        gRange = 2.0;
+        korvo::app::registerEnvelopeEditorSegue(false);
+    }
+
+    void TearDown() override
+    {
+        env.reset();
+        korvo::app::destroyEditorWindows();
+        gScrollPos = 0;
+        gCurZoom = 11;
+        EditorWindowFixture::TearDown();
+    }
+
+    // The instrument window on `slot`, then an envelope window opened and shown.
+    EnvEditVC& openEnv(int slot = 0)
+    {
+        open(slot);
+        env = std::make_unique<EnvEditVC>();
+        env->viewDidAppear();
+        return *env;
+    }
+
+    EnvEditView& ev() { return *env->mView; }
+
+    template <typename T = juce::Component> T* ctl(const juce::String& id)
+    {
+        return dynamic_cast<T*>(find(ev(), id));
+    }
+
+    // A click as JUCE delivers it: the state flips first for a self-toggling switch.
+    void click(const juce::String& id)
+    {
+        auto* b = ctl<juce::Button>(id);
+        ASSERT_NE(b, nullptr) << id;
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+
+    void choose(const juce::String& id, int index)
+    {
+        ctl<juce::ComboBox>(id)->setSelectedItemIndex(index, juce::sendNotificationSync);
+    }
+
+    bool on(const juce::String& id) { return ctl<juce::Button>(id)->getToggleState(); }
+    bool enabled(const juce::String& id) { return ctl<juce::Button>(id)->isEnabled(); }
+
+    // The zoom step whose button is on (-1 for none, -2 for more than one).
+    int zoomButtonOn()
+    {
+        int found = -1;
+        for (int i = 0; i < 14; ++i)
+            if (ev().mScaleBtnTbl[i]->getToggleState())
+                found = found == -1 ? i : -2;
+        return found;
+    }
+
+    PartialParam& partial(int slot, int i) { return gVoiceParam[slot]->m_partialParam[i]; }
+
+    std::unique_ptr<EnvEditVC> env;
+};
+
+TEST_F(EnvEditWindowTest, FirstOpeningShowsTheDefaultsAndPostsNothing)
+{
+    open(0);
+    NotificationLog log({"ChangePartialNum"});
+    env = std::make_unique<EnvEditVC>();
+    env->viewDidAppear();
+    EXPECT_TRUE(log.posts.empty());
+
+    const TESSELDRAWENV& f = ev().mFreqParam;
+    EXPECT_EQ(f.m_minValueY, static_cast<double>(0.01f));
+    EXPECT_EQ(f.m_maxValueY, 100.0);
+    EXPECT_EQ(f.m_bYLog, 1);
+    EXPECT_EQ(f.m_cpList, &partial(0, 0).m_pitchEnv.m_controlPoints);
+    EXPECT_EQ(f.m_cpArray, gVcfEnv);
+    const TESSELDRAWENV& a = ev().mAmpParam;
+    EXPECT_EQ(a.m_minValueY, static_cast<double>(1e-5f));
+    EXPECT_EQ(a.m_maxValueY, 1.0);
+    EXPECT_EQ(a.m_bYLog, 1);
+    EXPECT_EQ(a.m_cpList, &partial(0, 0).m_vcaParam.m_envParam.m_controlPoints);
+    EXPECT_EQ(a.m_cpArray, gOscAmpEnv);
+
+    EXPECT_TRUE(on("mFreqLogSw"));
+    EXPECT_FALSE(on("mFreqLinSw"));
+    EXPECT_TRUE(on("mAmpLogSw"));
+    EXPECT_FALSE(on("mAmpLinSw"));
+    EXPECT_TRUE(on("mPitchSw"));
+    EXPECT_FALSE(on("mVcfCutoffSw"));
+    EXPECT_FALSE(on("mOscAmpSw"));
+    EXPECT_TRUE(on("mVcaSw"));
+    EXPECT_EQ(gRange, 2.0);
+    EXPECT_EQ(zoomButtonOn(), 11);
+    EXPECT_TRUE(on("mWaveScale2sSw"));
+    for (const char* id : {"mFreqInfo", "mAmpInfo", "mWaveInfo"})
+        EXPECT_EQ(ctl<juce::Label>(id)->getText(), "?") << id;
+    for (const char* id : {"mPitchUndoSw", "mPitchRedoSw", "mAmpUndoSw", "mAmpRedoSw"})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_EQ(ctl<juce::ComboBox>("mDisplayPartialCombo")->getNumItems(), 8);
+    EXPECT_EQ(ctl<juce::ComboBox>("mFreqMaxCombo")->getNumItems(), 4);
+    EXPECT_EQ(ctl<juce::ComboBox>("mFreqMinCombo")->getNumItems(), 3);
+    EXPECT_EQ(ctl<juce::ComboBox>("mAmpMaxCombo")->getNumItems(), 1);
+    EXPECT_EQ(ctl<juce::ComboBox>("mAmpMinCombo")->getNumItems(), 6);
+    EXPECT_EQ(env->windowTitle(), "NO NAME [1:1]");
+
+    // Refreshes select the combos from code: still nothing posted.
+    korvo::NotificationCenter::defaultCenter().postNotification("PartUpdate", nullptr);
+    env->viewWillAppear();
+    EXPECT_TRUE(log.posts.empty());
+}
+
+TEST_F(EnvEditWindowTest, SwitchPairsChooseTheEditedList)
+{
+    openEnv();
+    click("mPitchSw"); // off: the cutoff is edited, the pitch the secondary curve
+    EXPECT_FALSE(on("mPitchSw"));
+    EXPECT_TRUE(on("mVcfCutoffSw"));
+    EXPECT_EQ(ev().mFreqParam.m_cpList, &partial(0, 0).m_vcfParam.m_VCFFcEnv.m_controlPoints);
+    EXPECT_EQ(ev().mFreqParam.m_cpArray, gPitchEnv);
+    EXPECT_TRUE(partial(0, 0).m_vcfParam.m_VCFFcEnv.m_controlPoints.Active());
+    EXPECT_FALSE(partial(0, 0).m_pitchEnv.m_controlPoints.Active());
+    click("mPitchSw"); // on again
+    EXPECT_FALSE(on("mVcfCutoffSw"));
+    EXPECT_EQ(ev().mFreqParam.m_cpList, &partial(0, 0).m_pitchEnv.m_controlPoints);
+    EXPECT_EQ(ev().mFreqParam.m_cpArray, gVcfEnv);
+
+    click("mOscAmpSw"); // on: the oscillator amplitude edited
+    EXPECT_FALSE(on("mVcaSw"));
+    EXPECT_EQ(ev().mAmpParam.m_cpList, &partial(0, 0).m_oscVcaParam.m_controlPoints);
+    EXPECT_EQ(ev().mAmpParam.m_cpArray, gVCAEnv);
+    click("mVcaSw");
+    EXPECT_FALSE(on("mOscAmpSw"));
+    EXPECT_EQ(ev().mAmpParam.m_cpList, &partial(0, 0).m_vcaParam.m_envParam.m_controlPoints);
+}
+
+TEST_F(EnvEditWindowTest, RangesComeFromTheWidenedTables)
+{
+    openEnv();
+    auto& f = ev().mFreqParam;
+    korvo::test::snapshot(*ev().mFreqView); // a draw refreshes the log bounds
+    // log10(0.01f) lies just below -2: 1.0 sits a hair under the middle and truncates a
+    // pixel lower than with 0.01 itself.
+    const double h = f.m_rectGraph.height;
+    EXPECT_EQ(LogValueToY(&f, 1.0), static_cast<int>(30 + h - h / 2) - 1);
+
+    choose("mFreqMaxCombo", 3);
+    choose("mFreqMinCombo", 2);
+    EXPECT_EQ(f.m_maxValueY, 10000.0);
+    EXPECT_EQ(f.m_minValueY, 1.0);
+    EXPECT_EQ(_freqScale.maxIndex, 3);
+    EXPECT_EQ(_freqScale.minIndex, 2);
+
+    choose("mAmpMinCombo", 5);
+    auto& a = ev().mAmpParam;
+    EXPECT_EQ(a.m_minValueY, 0.5);
+    EXPECT_EQ(_ampScale.minIndex, 5);
+    korvo::test::snapshot(*ev().mAmpView);
+    EXPECT_EQ(a.m_yMin, std::log10(0.5));
+    EXPECT_EQ(LogValueToY(&a, 0.5), static_cast<int>(30 + a.m_rectGraph.height));
+    EXPECT_EQ(LogValueToY(&a, 1.0), 30);
+
+    // No selection: nothing indexed, nothing changed.
+    ctl<juce::ComboBox>("mAmpMinCombo")->setSelectedId(0, juce::sendNotificationSync);
+    EXPECT_EQ(a.m_minValueY, 0.5);
+    EXPECT_EQ(_ampScale.minIndex, 5);
+    ctl<juce::ComboBox>("mDisplayPartialCombo")->setSelectedId(0, juce::sendNotificationSync);
+    EXPECT_EQ(gCurEditPartialId, 0);
+
+    click("mAmpLinSw");
+    EXPECT_EQ(a.m_bYLog, 0);
+    EXPECT_TRUE(_ampScale.linear);
+    EXPECT_FALSE(on("mAmpLogSw"));
+    click("mAmpLogSw");
+    EXPECT_EQ(a.m_bYLog, 1);
+    EXPECT_FALSE(on("mAmpLinSw"));
+}
+
+TEST_F(EnvEditWindowTest, ZoomButtonsAndTheWheelKeepTheirOwnSteps)
+{
+    openEnv();
+    const float notch = 50.0f / 256.0f;
+    click("mWaveScale10msSw");
+    EXPECT_EQ(gRange, 0.01);
+    EXPECT_EQ(zoomButtonOn(), 4);
+    EXPECT_EQ(gCurZoom, 11); // the buttons leave the wheel's step alone
+    const double sppAt10ms = ev().mFreqParam.m_samplesPerPixel;
+    EXPECT_NEAR(sppAt10ms, 441.0 / ev().mFreqParam.m_rectGraph.width, 1e-9);
+
+    // A wheel over a graph reaches the window: one step up from the wheel's own step.
+    korvo::test::wheel(*ev().mFreqView, notch);
+    EXPECT_EQ(gRange, 5.0);
+    EXPECT_EQ(zoomButtonOn(), 12);
+    EXPECT_NEAR(ev().mAmpParam.m_samplesPerPixel, 5 * 44100.0 / ev().mAmpParam.m_rectGraph.width,
+                1e-9);
+    EXPECT_NEAR(ev().mWaveParam.m_samplesPerPixel, 5 * 44100.0 / ev().mWaveParam.m_rectGraph.width,
+                1e-9);
+    korvo::test::wheel(*ev().mWaveMonitor, 40 * notch); // one step whatever its size
+    EXPECT_EQ(gRange, 10.0);
+    korvo::test::wheel(ev(), notch);
+    EXPECT_EQ(gRange, 10.0);
+    EXPECT_EQ(zoomButtonOn(), 13);
+    korvo::test::wheel(ev(), 0.001f); // int(delta * 10) is 0
+    EXPECT_EQ(gRange, 10.0);
+    for (int i = 0; i < 15; ++i)
+        korvo::test::wheel(*ev().mAmpView, -notch);
+    EXPECT_EQ(gRange, 0.0005);
+    EXPECT_EQ(zoomButtonOn(), 0);
+}
+
+TEST_F(EnvEditWindowTest, ScrollingStepsByTheSpanAndStopsAtZero)
+{
+    openEnv();
+    click("mScrollRightSw");
+    EXPECT_EQ(gScrollPos, 4000);
+    click("mScrollRightSw");
+    EXPECT_EQ(gScrollPos, 8000);
+    click("mScrollLeftSw");
+    click("mScrollLeftSw");
+    click("mScrollLeftSw");
+    EXPECT_EQ(gScrollPos, 0);
+    auto* scroll = ctl<juce::Slider>("mScroll");
+    EXPECT_EQ(scroll->getMaximum(), 882000.0);
+    scroll->setValue(123456, juce::sendNotificationSync);
+    EXPECT_EQ(gScrollPos, 123456);
+}
+
+TEST_F(EnvEditWindowTest, PartialChoiceRetitlesAndTheOtherWindowsFollow)
+{
+    openEnv();
+    NotificationLog log({"ChangePartialNum"});
+    choose("mDisplayPartialCombo", 3);
+    EXPECT_EQ(gCurEditPartialId, 3);
+    EXPECT_EQ(log.posts, (Posts{{"ChangePartialNum", &ev()}}));
+    EXPECT_EQ(env->windowTitle(), "NO NAME [1:4]");
+    EXPECT_EQ(ev().mFreqParam.m_cpList, &partial(0, 3).m_pitchEnv.m_controlPoints);
+    EXPECT_EQ(ev().mAmpParam.m_cpList, &partial(0, 3).m_vcaParam.m_envParam.m_controlPoints);
+    EXPECT_EQ(panel().mParam(), &partial(0, 3)); // the edit window followed
+
+    // The edit window's partial buttons move this window too.
+    control<CBgButton1>("mP6SelSw")->mouseDown(korvo::test::mouseEventAt(panel(), {}));
+    EXPECT_EQ(ctl<juce::ComboBox>("mDisplayPartialCombo")->getSelectedItemIndex(), 5);
+    EXPECT_EQ(env->windowTitle(), "NO NAME [1:6]");
+    EXPECT_EQ(ev().mFreqParam.m_cpList, &partial(0, 5).m_pitchEnv.m_controlPoints);
+
+    // A renamed instrument retitles the window.
+    control<CommitTextField>("mInstName")->setText("Kick", false);
+    control<CommitTextField>("mInstName")->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(env->windowTitle(), "Kick [1:6]");
+}
+
+TEST_F(EnvEditWindowTest, UndoAndRedoFollowOnlyThePointNotifications)
+{
+    openEnv();
+    auto& view = *ev().mAmpView;
+    ControlPointList& list = partial(0, 0).m_vcaParam.m_envParam.m_controlPoints;
+    const int before = list.Count();
+    // A press on the level graph inside the plot, between points, adds one.
+    const auto& r = ev().mAmpParam.m_rectGraph;
+    const juce::Point<float> at{static_cast<float>(r.x + r.width * 0.25),
+                                static_cast<float>(r.y + r.height * 0.5)};
+    view.mouseDown(korvo::test::mouseEventAt(view, at));
+    view.mouseUp(korvo::test::mouseEventAt(view, at));
+    ASSERT_EQ(list.Count(), before + 1);
+    EXPECT_TRUE(enabled("mAmpUndoSw"));
+    EXPECT_FALSE(enabled("mAmpRedoSw"));
+    EXPECT_FALSE(enabled("mPitchUndoSw"));
+
+    click("mAmpUndoSw");
+    EXPECT_EQ(list.Count(), before);
+    EXPECT_EQ(enabled("mAmpUndoSw"), !list.IsUndoEmpty());
+    EXPECT_TRUE(enabled("mAmpRedoSw"));
+    click("mAmpRedoSw");
+    EXPECT_EQ(list.Count(), before + 1);
+    EXPECT_TRUE(enabled("mAmpUndoSw"));
+    EXPECT_FALSE(enabled("mAmpRedoSw"));
+
+    // Switching the edited list does not refresh them; showing the window disables them.
+    click("mOscAmpSw");
+    EXPECT_TRUE(enabled("mAmpUndoSw"));
+    env->viewWillAppear();
+    EXPECT_FALSE(enabled("mAmpUndoSw"));
+}
+
+TEST_F(EnvEditWindowTest, RefreshesThenClosesOnASlotSwitchAndClosesOnALoad)
+{
+    open(0);
+    korvo::app::performSegue(kSegueShowEnvelope);
+    ASSERT_EQ(korvo::app::editorWindows().size(), 1u);
+    EditorWindow* window = korvo::app::editorWindows().back();
+    auto& controller = dynamic_cast<EnvEditVC&>(window->controller());
+    EXPECT_EQ(window->getName(), "NO NAME [1:1]");
+    NotificationLog log({"PartUpdate"});
+    view().nameButton(4)->onClick();
+    EXPECT_EQ(controller.windowTitle(), "NO NAME [5:1]"); // refreshed on PartUpdate first
+    EXPECT_EQ(controller.mView->mFreqParam.m_cpList, &partial(4, 0).m_pitchEnv.m_controlPoints);
+    EXPECT_TRUE(controller.isClosed());
+    EXPECT_FALSE(window->isVisible());
+    queue.drain();
+    EXPECT_TRUE(korvo::app::editorWindows().empty());
+
+    korvo::app::performSegue(kSegueShowEnvelope);
+    korvo::app::performSegue(kSegueShowEnvelope); // every press opens a new window
+    ASSERT_EQ(korvo::app::editorWindows().size(), 2u);
+    korvo::NotificationCenter::defaultCenter().postNotification("LoadPrm", nullptr);
+    queue.drain();
+    EXPECT_TRUE(korvo::app::editorWindows().empty());
+}
+
+TEST_F(EnvEditWindowTest, ScalesScrollAndWheelOutliveTheWindowTheZoomDoesNot)
+{
+    openEnv();
+    click("mFreqLinSw");
+    choose("mAmpMinCombo", 2);
+    click("mScrollRightSw");
+    korvo::test::wheel(ev(), -50.0f / 256.0f);
+    EXPECT_EQ(gRange, 1.0);
+    env.reset();
+
+    env = std::make_unique<EnvEditVC>();
+    env->viewDidAppear();
+    EXPECT_EQ(gRange, 2.0);
+    EXPECT_EQ(zoomButtonOn(), 11);
+    EXPECT_EQ(ev().mFreqParam.m_bYLog, 0);
+    EXPECT_FALSE(on("mFreqLogSw"));
+    EXPECT_TRUE(on("mFreqLinSw"));
+    EXPECT_TRUE(on("mAmpLogSw"));
+    EXPECT_EQ(ev().mAmpParam.m_minValueY, static_cast<double>(1e-3f));
+    EXPECT_EQ(ctl<juce::ComboBox>("mAmpMinCombo")->getSelectedItemIndex(), 2);
+    EXPECT_EQ(gScrollPos, 4000);
+    EXPECT_EQ(ctl<juce::Slider>("mScroll")->getValue(), 4000.0);
+    korvo::test::wheel(ev(), 50.0f / 256.0f); // from the wheel's step 10, not from 2 s
+    EXPECT_EQ(gRange, 2.0);
+}
+
+} // namespace
