@@ -180,10 +180,12 @@ TEST_F(Import, RefusedInstrumentFilesShowABoxAndApplyNothing)
     std::string deep;
     for (int i = 0; i < 10000; ++i)
         deep += "<a>";
-    std::string many = "<boost_serialization><Root><VoiceParam>";
+    std::string many = "<boost_serialization><Root><VoiceParam><item><m_partialParam1>"
+                       "<m_pitchEnv><m_controlPoints><list>";
     for (int i = 0; i < 70000; ++i)
-        many += "<x/>";
-    many += "</VoiceParam></Root></boost_serialization>";
+        many += "<item><px><m_sample>1</m_sample><m_y>1</m_y></px></item>";
+    many += "</list></m_controlPoints></m_pitchEnv></m_partialParam1></item></VoiceParam></Root>"
+            "</boost_serialization>";
     const std::pair<const char*, std::string> files[] = {
         {"System.prm",
          kickWithName("<!DOCTYPE boost_serialization SYSTEM \"" + secret + "\">", "&s;")},
