@@ -360,3 +360,139 @@ TEST_F(EnvEditWindowTest, ScalesScrollAndWheelOutliveTheWindowTheZoomDoesNot)
 }
 
 } // namespace
+
+namespace {
+
+juce::Image renderView(juce::Component& c)
+{
+    juce::Image image(juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g(image);
+    c.paintEntireComponent(g, false);
+    return image;
+}
+
+// A pixel of the window's image at a position of one of its child views.
+juce::Colour at(const juce::Image& image, juce::Component& child, double x, double y)
+{
+    return image.getPixelAt(child.getX() + static_cast<int>(x), child.getY() + static_cast<int>(y));
+}
+
+bool isAmplifierBlue(juce::Colour c)
+{
+    return c.getRed() < 40 && std::abs(c.getGreen() - 191) < 30 && c.getBlue() > 230;
+}
+
+TEST_F(EnvEditWindowTest, SnapshotOfTheBuiltInInstrument)
+{
+    openEnv();
+    EnvEditView& w = ev();
+    juce::Image image = renderView(w);
+    TESSELDRAWENV& f = w.mFreqParam;
+    TESSELDRAWENV& a = w.mAmpParam;
+    const juce::Colour background = image.getPixelAt(5, 5);
+    // The amplifier curve, the level graph's edited list, falls straight on the log axis from
+    // 1 to 1e-5 over 2 s in its own colour, 2 pixels wide: the coverage summed down a column
+    // is 2 / cos of its slope.
+    const double slope = (LogValueToY(&a, 1e-5) - LogValueToY(&a, 1.0)) / a.m_rectGraph.width;
+    for (double t : {0.3, 0.9, 1.6}) {
+        const int x = LinSampleToX(&a, static_cast<int>(t * 44100)) + 1;
+        const int y = LogValueToY(&a, std::pow(10.0, -2.5 * t));
+        double coverage = 0;
+        juce::Colour strongest = background;
+        for (int dy = -4; dy <= 4; ++dy) {
+            const juce::Colour c = at(image, *w.mAmpView, x, y + dy);
+            if (c.getBlue() > c.getRed() + 10) // tinted by the curve, not a grey grid line
+                coverage += (background.getRed() - c.getRed()) / double(background.getRed());
+            if (c.getRed() < strongest.getRed())
+                strongest = c;
+        }
+        EXPECT_NEAR(coverage, 2.0 * std::sqrt(1 + slope * slope), 0.25) << t;
+        EXPECT_TRUE(isAmplifierBlue(strongest)) << t << " " << strongest.toDisplayString(false);
+    }
+
+    // Green markers on the fixed points: the pitch point and the amplifier's first and last.
+    const struct
+    {
+        juce::Component* view;
+        int x;
+        int y;
+    } fixed[] = {
+        {w.mFreqView.get(), LinSampleToX(&f, 0) + 1, LogValueToY(&f, 1.0)},
+        {w.mAmpView.get(), LinSampleToX(&a, 0) + 1, LogValueToY(&a, 1.0)},
+        {w.mAmpView.get(), LinSampleToX(&a, 88200) - 1, LogValueToY(&a, 1e-5)},
+    };
+    for (const auto& p : fixed) {
+        const juce::Colour c = at(image, *p.view, p.x, p.y);
+        EXPECT_EQ(c.getGreen(), 255) << p.x << "," << p.y;
+        EXPECT_LT(c.getRed(), 100) << p.x << "," << p.y;
+    }
+
+    // The cutoff list as the secondary curve: at 0.3 s it passes 100 * 10^-0.6, straight on the log
+    // axis; two passes at alpha 0.25 of (0, 191, 255) over the plot where it covers.
+    {
+        const int x = LinSampleToX(&f, 13230) + 1;
+        const double y = LogValueToY(&f, 100 * std::pow(10.0, -0.6));
+        double reddest = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            reddest = std::min<double>(reddest, at(image, *w.mFreqView, x, y + dy).getRed());
+        // The line lies across two rows, about half of it in each.
+        EXPECT_NEAR(reddest, background.getRed() * std::pow(1 - 0.25 * 0.5, 2), 14);
+        EXPECT_GE(at(image, *w.mFreqView, x, y).getBlue(), background.getBlue());
+    }
+
+    // Grid columns every 0.5 s on both graphs and the monitor, darker than their neighbours.
+    for (int k = 1; k <= 3; ++k) {
+        const int x = LinSampleToX(&a, 22050 * k);
+        const int y = static_cast<int>(a.m_rectGraph.y + a.m_rectGraph.height) - 5;
+        EXPECT_LT(at(image, *w.mAmpView, x, y).getRed(),
+                  at(image, *w.mAmpView, x + 2, y).getRed() - 30)
+            << k;
+    }
+    const TESSELDRAWWAVE& m = w.mWaveParam;
+    const double monitorMid = static_cast<int>(m.m_rectGraph.height * 0.5 + m.m_rectGraph.y);
+    for (int k = 1; k <= 3; ++k) {
+        const int x = static_cast<int>(22050 * k / m.m_samplesPerPixel + m.m_rectGraph.x);
+        EXPECT_LT(at(image, *w.mWaveMonitor, x, monitorMid - 7).getRed(),
+                  at(image, *w.mWaveMonitor, x + 2, monitorMid - 7).getRed() - 30)
+            << k;
+    }
+    // The monitor's frame and level grid: the left edge and the zero line.
+    EXPECT_LT(at(image, *w.mWaveMonitor, m.m_rectGraph.x, monitorMid + 20).getRed(),
+              background.getRed() - 30);
+    EXPECT_LT(at(image, *w.mWaveMonitor, m.m_rectGraph.x + 33, monitorMid).getRed(),
+              background.getRed() - 30);
+
+    // A capture: the waveform's columns span their samples' extents.
+    FreeWaveBuffer();
+    const juce::Image noBuffer = renderView(w);
+    AllocWaveBuffer();
+    for (int j = 0; j < gWaveLength; ++j)
+        gWave[j].store(0.8 * std::sin(2 * M_PI * 3 * j / 44100.0));
+    const juce::Image withWave = renderView(w);
+    const double spp = m.m_samplesPerPixel;
+    const double half = m.m_rectGraph.height / 2;
+    for (int i : {7, 40, 111, 260}) {
+        double mn = 2, mx = -2;
+        for (int j = static_cast<int>(i * spp); j < (i + 2) * spp; ++j) {
+            mn = std::min(mn, gWave[j].load());
+            mx = std::max(mx, gWave[j].load());
+        }
+        int first = -1, last = -1;
+        for (int y = static_cast<int>(m.m_rectGraph.y) + 2;
+             y < m.m_rectGraph.y + m.m_rectGraph.height - 2; ++y) {
+            const auto p = at(withWave, *w.mWaveMonitor, m.m_rectGraph.x + i, y);
+            const auto q = at(noBuffer, *w.mWaveMonitor, m.m_rectGraph.x + i, y);
+            if (std::abs(p.getRed() - q.getRed()) > 30) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        }
+        ASSERT_GE(first, 0) << i;
+        EXPECT_NEAR(first, (1 - mx) * half + m.m_rectGraph.y, 2.0) << i;
+        EXPECT_NEAR(last, (1 - mn) * half + m.m_rectGraph.y, 2.0) << i;
+    }
+    FreeWaveBuffer();
+}
+
+} // namespace
