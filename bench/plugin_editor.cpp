@@ -150,6 +150,8 @@ public:
 
 } // namespace
 
+void printEditorGraphSummary(const std::map<std::string, double>& cpuTime);
+
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -172,5 +174,6 @@ int main(int argc, char** argv)
                     names[i], times.ratio("BM_Refuse" + arg, "BM_BaselineScan" + arg),
                     times.cpuTime["BM_RefuseFile" + arg]);
     }
+    printEditorGraphSummary(times.cpuTime);
     return 0;
 }

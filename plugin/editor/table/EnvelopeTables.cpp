@@ -24,7 +24,10 @@ TableLevelEnvComponent::TableLevelEnvComponent(int inst, int partial, KorvoParam
         build({"  Num", " TIME [msec]", "LEVEL [dB]"}, 50);
 }
 
-TableLevelEnvComponent::~TableLevelEnvComponent() = default;
+TableLevelEnvComponent::~TableLevelEnvComponent()
+{
+    releaseTable();
+}
 
 ParamEnvelope* TableLevelEnvComponent::listFor(ParameterPartial& p) const
 {
@@ -72,7 +75,10 @@ TableFreqEnvComponent::TableFreqEnvComponent(int inst, int partial, KorvoParamet
               50);
 }
 
-TableFreqEnvComponent::~TableFreqEnvComponent() = default;
+TableFreqEnvComponent::~TableFreqEnvComponent()
+{
+    releaseTable();
+}
 
 ParamEnvelope* TableFreqEnvComponent::listFor(ParameterPartial& p) const
 {

@@ -83,6 +83,12 @@ PointTableBase::~PointTableBase()
         model->mInst[instIndex]->mNotify->removeChangeListener(this);
 }
 
+void PointTableBase::releaseTable()
+{
+    table.setModel(nullptr);
+    table.updateContent();
+}
+
 void PointTableBase::build(const juce::StringArray& columnNames, int firstColumnMax)
 {
     model->mInst[instIndex]->mNotify->addChangeListener(this);

@@ -97,6 +97,9 @@ protected:
     virtual bool hasCellComponent(int columnId) const = 0;
 
     juce::Colour stripeColour() const;
+    // Called first by each table's destructor: the list box lets go of this model and of its
+    // cells while the table is still whole, since they call back into it.
+    void releaseTable();
     bool registered = false;
 };
 

@@ -9,7 +9,10 @@ TableWaveShapeComponent::TableWaveShapeComponent(int inst, int partial, KorvoPar
     build({"X", "Y"}, -1);
 }
 
-TableWaveShapeComponent::~TableWaveShapeComponent() = default;
+TableWaveShapeComponent::~TableWaveShapeComponent()
+{
+    releaseTable();
+}
 
 bool TableWaveShapeComponent::takeList()
 {

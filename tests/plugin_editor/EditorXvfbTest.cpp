@@ -1,0 +1,250 @@
+// The graph editors and point tables in real windows on a private X server, driven by real X
+// input through xdotool: points added, dragged and deleted, an arrow key, a biquad type
+// button and slider, a wave-shape drag, a table cell edited and committed, a table menu.
+// The model is checked after each step and every window is grabbed into a PNG artifact.
+#include "plugin/editor/biquad/BiquadDraw.h"
+#include "plugin/editor/envelope/AmpEnvDraw.h"
+#include "plugin/editor/envelope/FreqEnvDraw.h"
+#include "plugin/editor/envelope/PitchEnvDraw.h"
+#include "plugin/editor/table/TableFreqEnvComponent.h"
+#include "plugin/editor/table/TableLevelEnvComponent.h"
+#include "plugin/editor/table/TableWaveShapeComponent.h"
+#include "plugin/editor/waveshape/WaveShapeDraw.h"
+#include "tests/app/XWindows.h"
+#include "tests/plugin_editor/EditorHarness.h"
+#include "tests/support/XvfbMain.h"
+
+using namespace korvo::plg;
+using namespace korvo::plg::test;
+
+namespace {
+
+void pump(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+// Runs xdotool with the message loop turning, since it talks to our windows.
+int xdotool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    const int status = korvo::test::runWithMessageLoop(args);
+    pump(80);
+    return status;
+}
+
+std::vector<std::string> moveTo(juce::Point<int> p)
+{
+    return {"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)};
+}
+
+int clickAt(juce::Point<int> p, int button, int repeat = 1)
+{
+    auto args = moveTo(p);
+    for (const char* a : {"click", "--repeat"})
+        args.push_back(a);
+    args.push_back(std::to_string(repeat));
+    args.push_back(std::to_string(button));
+    return xdotool(args);
+}
+
+int dragFromTo(juce::Point<int> a, juce::Point<int> b)
+{
+    auto args = moveTo(a);
+    args.insert(args.end(),
+                {"mousedown", "1", "mousemove", "--sync", std::to_string((a.x + b.x) / 2),
+                 std::to_string((a.y + b.y) / 2), "mousemove", "--sync", std::to_string(b.x),
+                 std::to_string(b.y), "mouseup", "1"});
+    return xdotool(args);
+}
+
+juce::Point<int> screenOf(juce::Component& c, juce::Point<float> local)
+{
+    return c.localPointToGlobal(local).roundToInt();
+}
+
+struct Window : juce::DocumentWindow
+{
+    Window(const juce::String& title, juce::Component* content, int w, int h, juce::Point<int> at)
+        : juce::DocumentWindow(title, juce::Colour(0xff0e345au), juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar(false);
+        setContentOwned(content, true);
+        setContentComponentSize(w, h);
+        setTopLeftPosition(at);
+        setVisible(true);
+    }
+    void closeButtonPressed() override {}
+};
+
+// The five tables at the partial page's bounds.
+struct TablePanel : juce::Component
+{
+    explicit TablePanel(KorvoParameter* m)
+        : pitch(0, 0, m, ParamEnvelope::env_pitch), amp(0, 0, m, ParamEnvelope::env_osc_amp),
+          wave(0, 0, m), vcf(0, 0, m, ParamEnvelope::env_vcf), vca(0, 0, m, ParamEnvelope::env_vca)
+    {
+        for (auto* t : std::initializer_list<juce::Component*>{&pitch, &amp, &wave, &vcf, &vca})
+            addAndMakeVisible(t);
+        pitch.setBounds(96, 39, 215, 160);
+        amp.setBounds(96, 236, 215, 160);
+        wave.setBounds(331, 367, 217, 156);
+        vcf.setBounds(720, 60, 221, 108);
+        vca.setBounds(720, 206, 225, 114);
+    }
+    TableFreqEnvComponent pitch;
+    TableLevelEnvComponent amp;
+    TableWaveShapeComponent wave;
+    TableFreqEnvComponent vcf;
+    TableLevelEnvComponent vca;
+};
+
+void saveArtifact(XWindows& x, const juce::String& title, const juce::String& file,
+                  juce::Image* out)
+{
+    const unsigned long w = x.find(title.toStdString());
+    ASSERT_NE(w, 0u) << title;
+    const juce::Image image = x.grab(w);
+    ASSERT_TRUE(image.isValid()) << title;
+    const juce::File dir(KORVO_ARTIFACT_DIR);
+    dir.createDirectory();
+    juce::FileOutputStream stream(dir.getChildFile(file));
+    stream.setPosition(0);
+    stream.truncate();
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    if (out)
+        *out = image;
+}
+
+} // namespace
+
+TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    auto model = makeDefaultKit();
+    ParameterPartial& p = *model->mInst[0]->mPartial[0];
+
+    auto* amp = new AmpEnvDraw(0, 0, model.get(), ParamEnvelope::env_osc_amp);
+    auto* vcaEd = new AmpEnvDraw(0, 0, model.get(), ParamEnvelope::env_vca);
+    auto* vcfEd = new FreqEnvDraw(0, 0, model.get());
+    auto* pitchEd = new PitchEnvDraw(0, 0, model.get());
+    auto* wave = new WaveShapeDraw(0, 0, model.get());
+    auto* biquad = new BiquadDraw(0, 0, model.get(), 0);
+    auto* panel = new TablePanel(model.get());
+    panel->setSize(960, 550);
+    std::vector<std::unique_ptr<Window>> windows;
+    windows.emplace_back(new Window("AMP Env [1]", amp, 802, 450, {0, 0}));
+    windows.emplace_back(new Window("VCA Env [1]", vcaEd, 802, 450, {820, 0}));
+    windows.emplace_back(new Window("VCF Env [1]", vcfEd, 802, 450, {1640, 0}));
+    windows.emplace_back(new Window("Pitch Env [1]", pitchEd, 802, 450, {0, 500}));
+    windows.emplace_back(new Window("Wave Shape [1][1]", wave, 376, 394, {820, 500}));
+    windows.emplace_back(new Window("Biquad Filter [1]", biquad, 599, 750, {1640, 500}));
+    windows.emplace_back(new Window("Partial tables", panel, 960, 550, {0, 1000}));
+    EXPECT_EQ(amp->getBounds().getWidth(), 802);
+    EXPECT_EQ(amp->getHeight(), 450);
+    EXPECT_EQ(wave->getWidth(), 376);
+    EXPECT_EQ(wave->getHeight(), 394);
+    EXPECT_EQ(wave->mGraph, juce::Rectangle<float>(32, 32, 312, 330)); // follows its content
+    EXPECT_EQ(biquad->getHeight(), 750);
+    pump(600);
+
+    // 1. A right click on empty graph area adds a point to the oscillator-amplitude curve.
+    ParamEnvelope& ampEnv = *p.mOsc->mAmpEnv;
+    const int before = ampEnv.mPoints.size();
+    auto& g = amp->graph();
+    ASSERT_EQ(clickAt(screenOf(g, {g.columnOf(150), g.rowOf(-30)}), 3), 0);
+    ASSERT_EQ(ampEnv.mPoints.size(), before + 1);
+    const int added = 2; // after the points at 0, 100 ms
+    EXPECT_FLOAT_EQ(ampEnv.mPoints[added].x, 150.0f);
+
+    // 2. The added point dragged to 170 ms (before the next point at 200 ms).
+    ASSERT_EQ(dragFromTo(screenOf(g, {g.columnOf(150), g.rowOf(ampEnv.mPoints[added].y)}),
+                         screenOf(g, {g.columnOf(170), g.rowOf(-20)})),
+              0);
+    EXPECT_NEAR(ampEnv.mPoints[added].x, 170.0f, 1.0f);
+    EXPECT_NEAR(ampEnv.mPoints[added].y, g.valueOfRow(g.rowOf(-20)), 0.5f);
+
+    // 3. A right click on it deletes it.
+    ASSERT_EQ(clickAt(screenOf(g, {g.columnOf(ampEnv.mPoints[added].x),
+                                   g.rowOf(ampEnv.mPoints[added].y)}),
+                      3),
+              0);
+    EXPECT_EQ(ampEnv.mPoints.size(), before);
+
+    // 4. An arrow key with the pointer over the editor: a shorter span.
+    ASSERT_EQ(xdotool({"key", "Left"}), 0);
+    EXPECT_EQ(amp->mTimeIndex, 7);
+
+    // 5. A biquad type button and the Freq slider of stage 1.
+    ASSERT_EQ(clickAt(screenOf(*biquad->mTypeButtons[0][0],
+                               biquad->mTypeButtons[0][0]->getLocalBounds().getCentre().toFloat()),
+                      1),
+              0);
+    EXPECT_EQ(p.mBiquad1->mType, 0);
+    auto& freq = *biquad->mSliders[0][BiquadDraw::kFreq];
+    const float oldFreq = p.mBiquad1->mFreq;
+    ASSERT_EQ(
+        clickAt(screenOf(freq, {float(freq.getWidth() - 20), float(freq.getHeight()) / 2}), 1), 0);
+    EXPECT_GT(p.mBiquad1->mFreq, oldFreq);
+    EXPECT_FLOAT_EQ(p.mBiquad1->mFreq, BiquadDraw::freqText(freq.getValue()).getFloatValue());
+
+    // 6. The wave-shape curve's centre point dragged up.
+    ParamWaveShape& curve = *p.mOsc->mWaveShape;
+    ASSERT_EQ(dragFromTo(screenOf(*wave, wave->pixelOf(0, 0).toFloat()),
+                         screenOf(*wave, wave->pixelOf(0.1f, 0.5f).toFloat())),
+              0);
+    EXPECT_NEAR(curve.mPoints[2].x, 0.1f, 0.02f);
+    EXPECT_NEAR(curve.mPoints[2].y, 0.5f, 0.02f);
+
+    // 7. A VCF cell edited: double-click, type, Return.
+    ParamEnvelope& vcfEnv = *p.mVcf->mVcfEnv;
+    panel->vcf.table.updateContent();
+    auto* cell = panel->vcf.table.getCellComponent(3, 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(clickAt(screenOf(*cell, cell->getLocalBounds().getCentre().toFloat()), 1, 2), 0);
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "555"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_FLOAT_EQ(vcfEnv.mPoints[1].y, 555.0f);
+
+    // 8. The VCA table's cell menu: "Add" a copy of row 2.
+    ParamEnvelope& vcaEnv = *p.mVca->mVcaEnv;
+    const int vcaBefore = vcaEnv.mPoints.size();
+    panel->vca.table.updateContent();
+    auto* vcaCell = panel->vca.table.getCellComponent(2, 2);
+    ASSERT_NE(vcaCell, nullptr);
+    ASSERT_EQ(clickAt(screenOf(*vcaCell, vcaCell->getLocalBounds().getCentre().toFloat()), 3), 0);
+    pump(300);
+    ASSERT_EQ(xdotool({"key", "Down"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    pump(300);
+    EXPECT_EQ(vcaEnv.mPoints.size(), vcaBefore + 1);
+    EXPECT_FLOAT_EQ(vcaEnv.mPoints[3].x, vcaEnv.mPoints[2].x);
+
+    // Each window grabbed, probed for our own drawing.
+    pump(300);
+    juce::Image image;
+    saveArtifact(x, "AMP Env [1]", "plg-editor-amp.png", &image);
+    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xfff08000u), 40), 50);
+    saveArtifact(x, "VCA Env [1]", "plg-editor-vca.png", &image);
+    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xff00f0f0u), 40), 50);
+    saveArtifact(x, "VCF Env [1]", "plg-editor-vcf.png", &image);
+    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xfff00000u), 40), 20);
+    saveArtifact(x, "Pitch Env [1]", "plg-editor-pitch.png", &image);
+    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xff00f000u), 40), 20);
+    saveArtifact(x, "Wave Shape [1][1]", "plg-editor-wave.png", &image);
+    EXPECT_GT(countNear(image, {0, 26, 376, 394}, juce::Colours::red, 60), 100);
+    saveArtifact(x, "Biquad Filter [1]", "plg-editor-biquad.png", &image);
+    EXPECT_GT(countNear(image, {30, 470, 546, 256}, juce::Colour(0xffda6d82u), 30), 100);
+    saveArtifact(x, "Partial tables", "plg-editor-tables.png", &image);
+    EXPECT_GT(countNear(image, {96, 26 + 39, 215, 160}, juce::Colour(0xff4a5f6au), 4),
+              20); // outline
+
+    windows.clear();
+}
+
+int main(int argc, char** argv)
+{
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_EDITOR_XVFB", "2600x1700x24");
+}

@@ -1,0 +1,90 @@
+// For test programs that open real windows: the program puts itself on a private X server
+// (xvfb-run) unless it only lists its tests, creates a JUCE application instance before the
+// display opens (so JUCE installs its X error handlers), and runs children such as xdotool
+// with the message loop turning.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvo::test {
+
+class XvfbTestApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "korvo-xvfb-test"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted(const juce::String&) override {}
+    void systemRequestedQuit() override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException(const std::exception*, const juce::String&, int) override {}
+};
+
+// Runs a program to its end while this thread's message loop keeps turning (the child may
+// talk to our windows). Returns its exit status, -1 when it did not exit normally.
+inline int runWithMessageLoop(std::vector<std::string> args)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The whole main() of such a program. `marker` is the environment variable that tells the
+// re-executed program it already runs under the private server.
+inline int xvfbTestMain(int argc, char** argv, const char* marker, const char* screen)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!listing && std::getenv(marker) == nullptr) {
+        ::setenv(marker, "1", 1);
+        std::string server = std::string("-screen 0 ") + screen + " -nolisten tcp";
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                   const_cast<char*>("-s"), server.data()};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        ::execvp("xvfb-run", args.data());
+        std::perror("xvfb-run");
+        return 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing)
+        return RUN_ALL_TESTS();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+        return new XvfbTestApplication();
+    };
+    std::unique_ptr<juce::JUCEApplicationBase> app(juce::JUCEApplicationBase::createInstance());
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}
+
+} // namespace korvo::test
