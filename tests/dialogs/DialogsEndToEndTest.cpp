@@ -174,8 +174,13 @@ protected:
 
     void quit()
     {
-        x.requestClose(mainWindow);
-        const auto code = waitExit(korvo, 30s);
+        // A close request that comes while a dialog is still ending its modal state is
+        // ignored, as a click on a blocked window is: asked again until Korvo ends.
+        std::optional<int> code;
+        for (int i = 0; i < 10 && !code; ++i) {
+            x.requestClose(mainWindow);
+            code = waitExit(korvo, 3s);
+        }
         ASSERT_TRUE(code.has_value()) << "Korvo did not end";
         korvo = -1;
     }
@@ -205,17 +210,38 @@ protected:
         return w;
     }
 
-    // The "Settings" menu of the main window's menu bar, then its entry `index`.
-    unsigned long openSettingsEntry(int index, const std::string& title)
+    // A menu of the main window's menu bar (at x in the bar), then its item at y.
+    unsigned long openMenuEntry(int barX, int itemY, const std::string& title)
     {
-        click(mainWindow, 94, 10);
+        click(mainWindow, barX, 10);
         const unsigned long menu = waitWindow("menu");
         if (menu == 0)
             return 0;
-        click(menu, 100, 14 + 20 * index);
+        click(menu, 100, itemY);
         const unsigned long dialog = waitWindow(title);
         menuGone();
         return dialog;
+    }
+    // The "Settings" menu's entry `index`.
+    unsigned long openSettingsEntry(int index, const std::string& title)
+    {
+        return openMenuEntry(94, 14 + 20 * index, title);
+    }
+
+    // JUCE's own file panel: the path typed into its file-name box, then Return until the
+    // panel is gone (the first one may only open the folder).
+    void choosePath(const std::string& title, const std::string& path)
+    {
+        const unsigned long panel = waitWindow(title);
+        ASSERT_NE(panel, 0u) << title;
+        click(panel, 300, 437);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "20", path});
+        for (int i = 0; i < 3 && x.find(title) != 0; ++i) {
+            xdotool({"key", "Return"});
+            waitFor([&] { return x.find(title) == 0; }, 2s);
+        }
+        ASSERT_EQ(x.find(title), 0u) << "the panel stayed open";
     }
 
     // Escape closes a dialog; the pointer goes over it first, so it has the keys.
@@ -309,6 +335,56 @@ TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
     EXPECT_GT(rms(left, start + off - 2 * window, window), 1e-3);
     for (std::size_t at = start + off + kRate * 6 / 100; at + window < left.size(); at += window)
         ASSERT_LT(rms(left, at, window), 1e-4) << "sounding at " << at;
+}
+
+TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
+{
+    launch();
+    const fs::path kit = config / "kit";
+    fs::create_directories(kit);
+    const unsigned long dialog = openMenuEntry(20, 109, "Save All");
+    ASSERT_NE(dialog, 0u) << "the save-all dialog did not open";
+    click(dialog, 32, 435);  // slot 16's tick
+    click(dialog, 368, 469); // "File..."
+    choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
+    click(dialog, 368, 506); // "OK"
+    ASSERT_TRUE(waitFor([&] { return x.find("Save All") == 0; }, 10s));
+
+    const int notes[] = {35, 38, 41, 45, 48, 37, 39, 56, 49, 46, 42, 43, 47, 50, 51};
+    std::string expected;
+    for (int i = 1; i <= 15; ++i)
+        expected += std::to_string(i) + ",NO NAME" + std::to_string(i) + ".prm," +
+                    std::to_string(notes[i - 1]) + ",127,64\r\n";
+    std::ifstream in(kit / "MyKit.allprm", std::ios::binary);
+    std::stringstream list;
+    list << in.rdbuf();
+    EXPECT_EQ(list.str(), expected);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(kit))
+        files += e.path().extension() == ".prm";
+    EXPECT_EQ(files, 15);
+    EXPECT_FALSE(fs::exists(kit / "NO NAME16.prm"));
+
+    quit();
+    launch();
+    const juce::Rectangle<int> slot1Name(13, 24 + 124, 53, 20);
+    const juce::Image fresh = x.grab(mainWindow).getClippedImage(slot1Name);
+    click(mainWindow, 20, 10);
+    const unsigned long menu = waitWindow("menu");
+    ASSERT_NE(menu, 0u);
+    click(menu, 100, 14); // "Load Kit..."
+    menuGone();
+    choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
+    ASSERT_TRUE(waitFor([&] { return x.find("MyKit") != 0; }, 10s)) << "no kit title";
+    std::this_thread::sleep_for(500ms);
+    const juce::Image loaded = x.grab(x.find("MyKit")).getClippedImage(slot1Name);
+    // "NO NAME1" now where a fresh start shows "NO NAME".
+    int differing = 0;
+    for (int yy = 0; yy < fresh.getHeight(); ++yy)
+        for (int xx = 0; xx < fresh.getWidth(); ++xx)
+            differing += fresh.getPixelAt(xx, yy) != loaded.getPixelAt(xx, yy);
+    EXPECT_GT(differing, 10);
+    mainWindow = x.find("MyKit");
 }
 
 } // namespace
