@@ -1,20 +1,47 @@
-// The sequencer's controller and hub: owns the song, the settings, the undo history and the
-// play lock, and shows the sequencer's alerts.
+// The sequencer's controller and hub: owns the song, the settings, the undo history, the
+// play lock and the play thread; runs the transport and records incoming MIDI notes. The
+// window mirrors its control state; the hub itself draws nothing.
 #pragma once
 
+#include "app/mixer/SequencerLink.h"
 #include "app/sequencer/SeqBackup.h"
+#include "app/sequencer/SeqClickSound.h"
 #include "app/sequencer/SeqDataMgrSettings.h"
+#include "app/sequencer/SeqSeams.h"
 #include "app/sequencer/SequencerData.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
-class SequencerView
+// What the Parts set on the window's controls, under the outlet names; main thread only.
+struct SeqControlState
+{
+    int mBtnArrow = 0, mBtnPencil = 0, mBtnEraser = 0, mBtnLine = 0;
+    int mBtnPlay = 0, mBtnStop = 0, mBtnRec = 0, mBtnGoTop = 0, mBtnGoEnd = 0;
+    int mRepeatSw = 0;
+    int mQuantizeSw = 0;
+    std::vector<std::string> mQuantizeComboItems;
+    int mQuantizeComboSelection = -1;
+    std::string mStatusLabel1, mStatusLabel2, mStatusLabel3;
+
+    // The value of the tool or transport button with id 0..8.
+    int& button(int id);
+};
+
+class SequencerView : public SequencerViewLink
 {
 public:
+    static constexpr int kTrackTableSize = 64;
+    using TrackTable = std::array<int, kTrackTableSize>;
+
     SequencerView();
-    virtual ~SequencerView() = default;
+    ~SequencerView() override;
     SequencerView(const SequencerView&) = delete;
     SequencerView& operator=(const SequencerView&) = delete;
 
@@ -30,11 +57,136 @@ public:
     // A warning alert: the headline "KorvoEdit Warning" with text beneath. Never call it
     // while holding the play lock or the kit lock.
     void WARN_MESSAGE(const std::string& text) const;
+    // Sets status field 0, 1 or 2; other fields do nothing.
+    void ShowStatus(int field, const std::string& text);
+
+    // The seams; set them before the play thread starts. The hub doesn't own them.
+    void setClock(SeqClock* clock);
+    void setNoteSink(SeqNoteSink* sink);
+    void setSystemSound(SeqSystemSound* sound);
+    void setScrollView(SeqScrollViewLink* view);
+    // Called on the main thread after the control state changed.
+    std::function<void()> onControlsChanged;
+    const SeqControlState& controls() const { return m_controls; }
+
+    // --- Play engine -------------------------------------------------------------------
+    std::uint64_t MeasToTick(int meas, int clock) const;
+    void TickToMeas(std::uint64_t tick, int& meas, int& clock, int& beat) const;
+    void DoStart();
+    void SeekStart(int meas, int clock);
+    void DoStop();
+    // Sounds note myid of track trk now (the note grid's audition).
+    void SoundOn(int trk, int myid);
+    void SoundOn(int trk, int inst, int velo);
+    void SoundOff(int trk, int inst, int velo);
+    void MetronomeOn(bool measure);
+    void renewCursor();
+    // Starts the play thread (once); it runs a step every 2 ms until the hub goes.
+    void seqTimer();
+    // One step of the play thread.
+    void seqTimer2();
+    void onRepeatSw(int value);
+    // A tool or transport button with this id has switched itself on.
+    void changeValue(int id);
+    // A key typed in the view; digits 1..9 seek.
+    void keyDown(const std::string& characters);
+    // Resets the transport as loading a song does; selfStartTime becomes now.
+    void resetTransport();
+
+    // --- Recording -----------------------------------------------------------------------
+    void setMMidiLib(korvo::MidiLib* lib) override;
+    void OnMidi(int status, int data1, int data2) override;
+    int NoteToTrack(int note) const;
+    void Quantize(int& meas, int& clock) const;
+    const std::array<int, 14>& getQuantizeTable() const { return m_iQuantizeTable; }
+    void onQuantizeCombo(int index);
+    void onQuantizeSw(int value);
+    // Fills the quantize list and switch from the settings.
+    void loadQuantizeControls();
+    // The quantize id in use: a stored id outside the table counts as 3 ("1/8").
+    int quantizeIdInUse() const;
+
+    // Redraws the note grid or the track list (through the scroll view).
+    void DispScore();
+    void DispInst();
+
+    const TrackTable& getNextEvent() const { return m_iNextEvent; }
+    const TrackTable& getNoteOffDuration() const { return m_iNoteOffDuration; }
+    const TrackTable& getNoteOffStartTick() const { return m_iNoteOffStartTick; }
+    const TrackTable& getNoteOffVelocity() const { return m_iNoteOffVelocity; }
 
     SeqDataMgrSettings set1;
     SeqBackup backup{this};
 
+    // Transport fields; what the play thread writes and the main thread reads without the
+    // lock is relaxed atomic.
+    std::uint64_t iStartTick = 0;
+    std::uint64_t iCurTick = 0;
+    korvo::seq::RelaxedValue<int> iCurMeas{0}, iCurClock{0}, iCurBeat{0};
+    int iPrevMeas = -1, iPrevBeat = -1;
+    int iStartMeas = 0, iStartClock = 0;
+    int iStopMeas = 0, iStopClock = 0;
+    korvo::seq::RelaxedValue<int> iTopMeas{0}, iTopClock{0};
+    korvo::seq::RelaxedValue<int> iPlayMode{0}, iRecMode{0};
+    korvo::seq::RelaxedValue<bool> bRepeatMode{false};
+    int iIntCount = 0;
+    korvo::MidiLib* mMidiLib = nullptr;
+
 protected:
     mutable std::recursive_mutex m_playLock;
     std::shared_ptr<SequencerData> seq;
+
+private:
+    // A note call collected under the play lock and made after it is released.
+    struct NoteCall
+    {
+        enum Kind
+        {
+            on,
+            off,
+            sound
+        } kind;
+        int key;
+        int velocity;
+        const char* soundName;
+    };
+    static constexpr int kMaxCalls = kTrackTableSize * 3 + 1;
+
+    void queueOn(int key, int velocity) { queue({NoteCall::on, key, velocity, nullptr}); }
+    void queue(const NoteCall& call);
+    void flushCalls();
+    void endGate(const Track& track, int t);
+    void queueMetronome(bool measure);
+    void controlsChanged();
+    // Hand-overs to the main thread, dropped once the hub is gone; one pending each.
+    void postToMain(std::atomic<bool>& pending, void (SequencerView::*work)());
+    void seekScrollView();
+    // Play or record from the start point (play lock held).
+    void startRun(bool recording);
+    void stopAtEnd();
+    std::int64_t now() const { return m_clock->nowMs(); }
+
+    std::array<int, 14> m_iQuantizeTable{};
+    TrackTable m_iNextEvent{}, m_iNoteOffDuration{}, m_iNoteOffStartTick{}, m_iNoteOffVelocity{};
+    std::atomic<bool> bTimerEnable{false};
+    std::int64_t selfStartTime = 0;
+
+    SystemSeqClock m_systemClock;
+    EngineNoteSink m_engineSink;
+    SeqScrollViewLink m_noScrollView;
+    SeqClock* m_clock = &m_systemClock;
+    SeqNoteSink* m_sink = &m_engineSink;
+    SeqSystemSound* m_sound = &SeqClickSound::shared();
+    SeqScrollViewLink* m_scrollView = &m_noScrollView;
+    SeqControlState m_controls;
+
+    // Play thread only: the calls of the current step.
+    std::array<NoteCall, kMaxCalls> m_calls{};
+    int m_callCount = 0;
+
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::atomic<bool> m_cursorPending{false}, m_stopPending{false}, m_seekPending{false};
+    korvo::seq::RelaxedValue<int> m_seekMeas{0};
+    std::atomic<bool> m_quit{false};
+    std::thread playThread;
 };
