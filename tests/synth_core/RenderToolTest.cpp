@@ -206,3 +206,67 @@ TEST_F(KorvoRenderTool, BadArgumentsAndUnwritableOutputExitWithStatusTwo)
     }
     EXPECT_FALSE(fs::exists(dir / "x.wav"));
 }
+
+namespace {
+
+// A song file of one track (note, off instrument) with notes "meas,clock,velo,dur,0".
+std::string SongFile(int tempo, int note, int offInstrument, const std::vector<std::string>& notes)
+{
+    std::string s = "TesselEdit Ver1.3\n44\n" + std::to_string(tempo) +
+                    "\n\n\n1\nTrack Ver1.2\nT\n" + std::to_string(note) + "\n" +
+                    std::to_string(offInstrument) + "\n50\n0\n127\nFalse\nFalse\n" +
+                    std::to_string(notes.size()) + "\n";
+    for (const std::string& n : notes)
+        s += n + "\n";
+    return s + "64\n";
+}
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(KorvoRenderTool, SongNotesSoundAtTheirStepWhateverTheBlock)
+{
+    // Tempo 60: 25/3 ms per clock; the notes lie seconds apart, longer than the bass drum.
+    const fs::path song = dir / "song.seqkorvo";
+    std::ofstream(song) << SongFile(60, 35, -1, {"0,1,127,0,0", "1,7,127,0,0", "2,121,127,0,0"});
+    const double ticks[] = {8, 4058, 9008}; // MeasToTick, truncated
+    for (const char* block : {"", " --block 512", " --block 64"}) {
+        SCOPED_TRACE(block);
+        const fs::path events = dir / "events.txt";
+        const Wav wav = Render("--song " + song.string() + " --events " + events.string() + block);
+        EXPECT_EQ(Lines(events), (std::vector<std::string>{"8 NoteOn 35 127", "4058 NoteOn 35 127",
+                                                           "9008 NoteOn 35 127"}));
+        for (double tick : ticks) {
+            // Silent up to the tick, sounding within 3 ms after it.
+            const size_t at = static_cast<size_t>(tick * 44.1);
+            ASSERT_LT(at + 133, wav.left.size());
+            EXPECT_LT(Peak(wav.left, at > 441 ? at - 441 : 0, at), 1e-3f) << tick;
+            EXPECT_GT(Peak(wav.left, at, at + 133), 1e-2f) << tick;
+        }
+        // Rendered until the last voice ended.
+        EXPECT_LT(Peak(wav.left, wav.left.size() - 100), 1e-4f);
+    }
+}
+
+TEST_F(KorvoRenderTool, SongGateCutsAndStrikesTheOffInstrument)
+{
+    const fs::path song = dir / "gate.seqkorvo";
+    std::ofstream(song) << SongFile(120, 35, 38, {"0,0,100,120,1"});
+    const fs::path events = dir / "events.txt";
+    Render("--note-off-enabled --song " + song.string() + " --events " + events.string());
+    EXPECT_EQ(Lines(events),
+              (std::vector<std::string>{"0 NoteOn 35 100", "500 NoteOff 35", "500 NoteOn 38 88"}));
+    EXPECT_EQ(Run("--song " + (dir / "none.seqkorvo").string() + " -o " + (dir / "x.wav").string()),
+              2);
+    EXPECT_NE(stderrText.find("cannot read the song"), std::string::npos);
+    EXPECT_EQ(Run("--song " + song.string() + " --on 0:35:1 -o " + (dir / "x.wav").string()), 2);
+    EXPECT_EQ(Run("--events " + events.string() + " -o " + (dir / "x.wav").string()), 2);
+}

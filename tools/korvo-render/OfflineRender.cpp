@@ -5,6 +5,7 @@
 #include "engine/synth/RenderBlock.h"
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndVCF.h"
+#include "tools/korvo-render/SongRender.h"
 #include "tools/korvo-render/WavWriter.h"
 
 #include <algorithm>
@@ -32,8 +33,19 @@ long long EventFrame(double seconds, int block)
     return (frame + b - 1) / b * b;
 }
 
+long long ApplyRenderSettings(const RenderOptions& o)
+{
+    if (o.hasMaster)
+        gDrum.m_masterGain = o.master;
+    gbRcvNoteNoteOff = o.noteOffEnabled;
+    return o.seconds < 0.0 ? static_cast<long long>(RenderOptions::kDefaultCapSeconds * gSamplerate)
+                           : std::llround(o.seconds * gSamplerate);
+}
+
 bool RunOfflineRender(const RenderOptions& o, std::string& error)
 {
+    if (!o.song.empty())
+        return RunSongRender(o, error);
     struct Pending
     {
         long long frame;
@@ -46,14 +58,8 @@ bool RunOfflineRender(const RenderOptions& o, std::string& error)
     std::stable_sort(events.begin(), events.end(),
                      [](const Pending& a, const Pending& b) { return a.frame < b.frame; });
 
-    if (o.hasMaster)
-        gDrum.m_masterGain = o.master;
-    gbRcvNoteNoteOff = o.noteOffEnabled;
-
     const bool untilDone = o.seconds < 0.0;
-    const long long total =
-        untilDone ? static_cast<long long>(RenderOptions::kDefaultCapSeconds * gSamplerate)
-                  : std::llround(o.seconds * gSamplerate);
+    const long long total = ApplyRenderSettings(o);
 
     WavWriter wav;
     if (!wav.Open(o.output, gSamplerate, error))

@@ -13,5 +13,9 @@ void SetUpOfflineEngine();
 // Frame at which an event at `seconds` acts: the first multiple of `block` at or after it.
 long long EventFrame(double seconds, int block);
 
+// Sets the master gain and note-off reception of the options; the frames to render at most
+// (--seconds, or the cap when rendering until every voice has finished).
+long long ApplyRenderSettings(const RenderOptions& options);
+
 // Renders as the options say and writes the file. False with a message on failure.
 bool RunOfflineRender(const RenderOptions& options, std::string& error);

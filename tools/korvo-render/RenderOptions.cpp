@@ -93,15 +93,25 @@ void AddRenderOptions(ArgParser& parser, RenderOptions& o)
                          o.events.push_back(e);
                          return true;
                      });
+    const auto fileName = [](std::string& target) {
+        return [&target](const std::string& v, std::string& err) {
+            if (v.empty()) {
+                err = "empty file name";
+                return false;
+            }
+            target = v;
+            return true;
+        };
+    };
+    parser.AddOption("--song", "FILE.seqkorvo",
+                     "play a song file (its tempo and time signature) instead of --on/--off",
+                     fileName(o.song));
+    parser.AddOption(
+        "--events", "OUT.txt",
+        "with --song: list each note call as \"ms NoteOn key vel\" or \"ms NoteOff key\"",
+        fileName(o.eventsFile));
     parser.AddOption("-o", "OUT.wav", "output file: 32-bit float stereo WAV at 44100 Hz",
-                     [&o](const std::string& v, std::string& err) {
-                         if (v.empty()) {
-                             err = "empty file name";
-                             return false;
-                         }
-                         o.output = v;
-                         return true;
-                     });
+                     fileName(o.output));
     parser.AddFlag("--help", "show this help", [&o] { o.showHelp = true; });
 }
 
@@ -111,6 +121,14 @@ bool ValidateRenderOptions(const RenderOptions& o, std::string& error)
         error = "no output file given (-o OUT.wav)";
         return false;
     }
+    if (!o.song.empty() && !o.events.empty()) {
+        error = "--song plays the song's notes: no --on or --off with it";
+        return false;
+    }
+    if (o.song.empty() && !o.eventsFile.empty()) {
+        error = "--events lists the notes of a --song";
+        return false;
+    }
     return true;
 }
 
@@ -118,6 +136,7 @@ std::string RenderUsage(const ArgParser& parser)
 {
     return "usage: korvo-render [--block N] [--seconds S] [--master G] [--note-off-enabled]\n"
            "                    [--on T:KEY:VEL]... [--off T:KEY]... -o OUT.wav\n"
+           "                    [--song FILE.seqkorvo [--events OUT.txt]]\n"
            "                    [--kit FILE.allprm]... [--load SLOT FILE.prm]...\n"
            "                    [--save SLOT FILE.prm]... (with --save, -o is optional)\n" +
            parser.Help();

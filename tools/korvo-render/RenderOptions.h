@@ -27,14 +27,18 @@ struct RenderOptions
     double master = 1.0;
     bool noteOffEnabled = false;
     std::vector<NoteEvent> events; // in command-line order
+    std::string song;              // a song file to play instead of the events
+    std::string eventsFile;        // where a song's note calls are listed
     std::string output;
     bool showHelp = false;
 };
 
-// Registers --block, --seconds, --master, --note-off-enabled, --on, --off, -o and --help.
+// Registers --block, --seconds, --master, --note-off-enabled, --on, --off, --song, --events,
+// -o and --help.
 void AddRenderOptions(ArgParser& parser, RenderOptions& options);
 
-// Checks what single options cannot (a required output). False with a message.
+// Checks what single options cannot (a required output; a song excludes note events, and
+// an event list needs a song). False with a message.
 bool ValidateRenderOptions(const RenderOptions& options, std::string& error);
 
 std::string RenderUsage(const ArgParser& parser);
