@@ -21,7 +21,7 @@ const char* const kScaleTitles[14] = {"0.5ms", "1ms",   "2ms",   "5ms", "10ms", 
 
 // Layout: the frequency graph's controls and graph, the level graph's, then the zoom, scroll
 // and monitor rows.
-constexpr int kGraphHeight = 260;
+constexpr int kGraphHeight = 220;
 constexpr int kFreqRowY = 40;
 constexpr int kFreqGraphY = 70;
 constexpr int kAmpRowY = kFreqGraphY + kGraphHeight + 6;

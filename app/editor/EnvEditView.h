@@ -51,7 +51,7 @@ class EnvEditView final : public juce::Component
 {
 public:
     static constexpr int kWidth = 900;
-    static constexpr int kHeight = 860;
+    static constexpr int kHeight = 780;
     // Highest first displayed sample the scroll control offers: the capture's 20 s.
     static constexpr int kScrollMax = 882000;
 

@@ -308,14 +308,17 @@ template <typename Predicate> inline bool waitFor(Predicate p, std::chrono::mill
 class KorvoProcess
 {
 public:
+    // `settings`, when given, is the settings file Korvo finds at its start.
     KorvoProcess(const std::string& appPath, const std::string& jackServer,
-                 const std::string& logFile)
+                 const std::string& logFile, const std::string& settings = {})
     {
         std::string folder =
             (std::filesystem::temp_directory_path() / "korvo-e2e-config-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr)
             return;
         m_config = folder;
+        if (!settings.empty())
+            std::ofstream(m_config / "Korvo.settings") << settings;
         m_pid =
             spawn({appPath},
                   environmentWith({"KORVO_CONFIG_DIR=" + m_config.string(),

@@ -2,6 +2,8 @@
 // private X server, with Korvo's output recorded from a private JACK server: mutes, the
 // waveform, the name, the metallic dialog, the audition and the note-number dialog, judged
 // by window titles, by sound and by the settings Korvo stores.
+#include "app/graph/BreakpointEdit.h"
+#include "app/graph/DrawEnv.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/RenderBlock.h"
@@ -139,44 +141,100 @@ int comboItemY(int index)
 
 } // namespace
 
-TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
+namespace {
+
+// A screenshot kept beside the test's other output.
+void saveArtifact(const juce::Image& image, const std::string& name);
+
+// Korvo on a private X server and a private JACK server, its output connected to the test's
+// client, its main window shown. The display opens before Korvo starts.
+struct KorvoSession
 {
-    const fs::path artifacts = KORVO_ARTIFACT_DIR;
-    fs::create_directories(artifacts);
+    explicit KorvoSession(const std::string& tag, const std::string& settings = {})
+        : server("korvo-" + tag + "-" + std::to_string(::getpid()), kRate), client(kRate * 8),
+          log(artifactDir() / ("korvo-" + tag + ".log")),
+          korvo(KORVO_APP_PATH, server.name(), log, settings)
+    {
+    }
 
-    XWindows x;
-    ASSERT_TRUE(x.ok()) << "no X display (the test runs itself under xvfb-run)";
-    JackTestServer server("korvo-instedit-e2e-" + std::to_string(::getpid()), kRate);
-    ASSERT_TRUE(server.ready()) << "jackd did not come up";
-    TestClient client(kRate * 8);
-    ASSERT_TRUE(client.ok());
+    static fs::path artifactDir()
+    {
+        const fs::path dir = KORVO_ARTIFACT_DIR;
+        fs::create_directories(dir);
+        return dir;
+    }
 
-    const std::string log = (artifacts / "korvo-instedit-e2e.log").string();
-    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log);
-    ASSERT_TRUE(korvo.started());
-
-    unsigned long mainWindow = 0;
-    ASSERT_TRUE(waitFor([&] { return (mainWindow = x.find("Korvo")) != 0; }, 60s))
-        << "no main window; see " << log;
-    ASSERT_TRUE(waitFor(
-        [&] { return client.portExists("Korvo:out_1") && client.portExists("Korvo:out_2"); }, 60s))
-        << "Korvo's JACK ports did not appear; see " << log;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
-                   client.connect("Korvo:out_2", client.name(client.inR()).c_str());
-        },
-        30s));
-    std::this_thread::sleep_for(1500ms);
+    ::testing::AssertionResult start()
+    {
+        if (!x.ok())
+            return ::testing::AssertionFailure() << "no X display (the test runs under xvfb-run)";
+        if (!server.ready())
+            return ::testing::AssertionFailure() << "jackd did not come up";
+        if (!client.ok() || !korvo.started())
+            return ::testing::AssertionFailure() << "no JACK client or no Korvo process";
+        if (!waitFor([&] { return (mainWindow = x.find("Korvo")) != 0; }, 60s))
+            return ::testing::AssertionFailure() << "no main window; see " << log;
+        if (!waitFor(
+                [&] {
+                    return client.portExists("Korvo:out_1") && client.portExists("Korvo:out_2");
+                },
+                60s))
+            return ::testing::AssertionFailure()
+                   << "Korvo's JACK ports did not appear; see " << log;
+        if (!waitFor(
+                [&] {
+                    return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
+                           client.connect("Korvo:out_2", client.name(client.inR()).c_str());
+                },
+                30s))
+            return ::testing::AssertionFailure() << "Korvo's output not connected";
+        std::this_thread::sleep_for(1500ms);
+        return ::testing::AssertionSuccess();
+    }
 
     // A pad press of slot 1, recorded for `seconds`.
-    auto padNote = [&](double seconds) {
+    const std::vector<float>& padNote(double seconds)
+    {
         const auto frames = static_cast<std::size_t>(seconds * kRate);
         client.recordAgain();
         EXPECT_TRUE(click(mainWindow, kPadX, kPadY));
         EXPECT_TRUE(waitFor([&] { return client.recorded() >= frames; }, 30s));
         return client.left();
-    };
+    }
+
+    XWindows x;
+    JackTestServer server;
+    TestClient client;
+    std::string log;
+    KorvoProcess korvo;
+    unsigned long mainWindow = 0;
+};
+
+void saveArtifact(const juce::Image& image, const std::string& name)
+{
+    if (!image.isValid())
+        return;
+    const fs::path png = KorvoSession::artifactDir() / name;
+    fs::remove(png);
+    juce::FileOutputStream out(juce::File(png.string()));
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+} // namespace
+
+TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
+{
+    KorvoSession session("instedit-e2e");
+    ASSERT_TRUE(session.start());
+    const fs::path artifacts = KorvoSession::artifactDir();
+    XWindows& x = session.x;
+    TestClient& client = session.client;
+    KorvoProcess& korvo = session.korvo;
+    const std::string& log = session.log;
+    const unsigned long mainWindow = session.mainWindow;
+
+    auto padNote = [&](double seconds) { return session.padNote(seconds); };
 
     // Slot 1's name button opens its edit window.
     ASSERT_TRUE(click(mainWindow, kNameButtonX, kNameButtonY));
@@ -283,4 +341,106 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
     ASSERT_TRUE(exitCode.has_value()) << "Korvo did not end after its window closed";
     const std::string settings = korvo.settingsText();
     EXPECT_EQ(settingValue(settings, "NoteNum1"), "40") << settings;
+}
+
+TEST(InstEditEndToEnd, EnvelopeWindowMovesTheAmplifierEndAndTheMonitorShowsIt)
+{
+    KorvoSession session("envedit-e2e", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<PROPERTIES>\n  <VALUE name=\"WAVE_MONITOR\" val=\"1\"/>\n"
+                                        "</PROPERTIES>\n");
+    ASSERT_TRUE(session.start());
+    XWindows& x = session.x;
+
+    ASSERT_TRUE(click(session.mainWindow, kNameButtonX, kNameButtonY));
+    unsigned long edit = 0;
+    ASSERT_TRUE(waitFor([&] { return (edit = x.find("NO NAME [1]")) != 0; }, 10s))
+        << "no edit window; see " << session.log;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(edit, 810, 202)); // mVcaEnvSw
+    unsigned long env = 0;
+    ASSERT_TRUE(waitFor([&] { return (env = x.find("NO NAME [1:1]")) != 0; }, 10s))
+        << "no envelope window; see " << session.log;
+    std::this_thread::sleep_for(500ms);
+
+    // The level graph (client y 326, 900 x 220) over 2 s: its last point, fixed at 1e-5, is
+    // dragged from 2 s to about 1 s.
+    constexpr int kLevelY = 326;
+    TESSELDRAWENV level;
+    ControlPointList any;
+    level.m_cpList = &any;
+    level.lClientX = 900;
+    level.lClientY = 220;
+    level.m_minValueY = static_cast<double>(1e-5f);
+    level.m_maxValueY = 1.0;
+    level.m_bYLog = 1;
+    level.m_yMin = std::log10(level.m_minValueY); // as a draw sets them
+    level.m_yMax = std::log10(level.m_maxValueY);
+    InitGraph(&level, {});
+    SetXRangeEnv(&level, 2.0);
+    const int fromX = LinSampleToX(&level, 88200);
+    const int toX = 450;
+    const int y = kLevelY + LogValueToY(&level, 1e-5);
+    const std::string w = std::to_string(env);
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", w, std::to_string(fromX - 1), std::to_string(y)}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(200ms);
+    for (int px = fromX - 20; px >= toX; px -= 20) {
+        xdotool({"mousemove", "--window", w, std::to_string(px), std::to_string(y)});
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    const juce::Image dragged = x.grab(env);
+    saveArtifact(dragged, "korvo-envelope-drag.png");
+    const int endSample = GetGridSample(&level, toX);
+    ASSERT_NEAR(endSample, 44100, 441);
+
+    // The pad: silence from about 1 s after the onset, like the built-in instrument rendered
+    // here with that end.
+    xdotool({"windowraise", std::to_string(session.mainWindow)});
+    const std::vector<float> got = session.padNote(2.5);
+    const std::size_t start = onset(got, got.size());
+    ASSERT_LT(start, got.size());
+    std::size_t lastSound = start;
+    for (std::size_t i = start; i < got.size(); ++i)
+        if (got[i] != 0.0f)
+            lastSound = i;
+    EXPECT_NEAR(double(lastSound - start) / kRate, 1.0, 0.05);
+    const auto expected = expectedSlot0(
+        [&](VoiceParam& v) {
+            v.m_partialParam[0].m_vcaParam.m_envParam.m_controlPoints.list.back()->Sample(
+                endSample);
+        },
+        static_cast<std::size_t>(kRate * 2.5));
+    EXPECT_GE(windowsWithinOneDb(expected, got, 100), 0.9);
+
+    // PLAY: the monitor's waveform columns end about halfway across its 2 s span.
+    xdotool({"windowraise", std::to_string(edit)});
+    ASSERT_TRUE(click(edit, 245, 320)); // mPlayButton
+    xdotool({"windowraise", w});
+    std::this_thread::sleep_for(2000ms);
+    const juce::Image shot = x.grab(env);
+    ASSERT_TRUE(click(edit, 321, 320)); // STOP
+    ASSERT_TRUE(shot.isValid());
+    saveArtifact(shot, "korvo-envelope-window.png");
+    // The monitor's plot: client x 50..850, y 652..770, framed. The wave's zero line is the darkest
+    // row at its right end, where nothing sounds; the columns that leave it end before the
+    // middle of the 2 s span (the note is silent from 1 s on, and fainter than a pixel for
+    // some time before).
+    constexpr int kPlotTop = 652, kPlotBottom = 770;
+    int zero = kPlotTop + 2;
+    for (int py = kPlotTop + 2; py < kPlotBottom - 2; ++py)
+        if (shot.getPixelAt(845, py).getRed() < shot.getPixelAt(845, zero).getRed())
+            zero = py;
+    int lastColumn = -1;
+    for (int px = 52; px < 848; ++px) // inside the frame
+        for (int py = kPlotTop + 2; py < kPlotBottom - 2; ++py) {
+            const juce::Colour c = shot.getPixelAt(px, py);
+            if (std::abs(py - zero) > 1 && c.getRed() < 60 && c.getGreen() < 60 && c.getBlue() < 60)
+                lastColumn = px;
+        }
+    EXPECT_GT(lastColumn, 100) << "no waveform";
+    EXPECT_LE(lastColumn, 470);
 }
