@@ -49,26 +49,39 @@ public:
         return scalesOutput() ? y * gain : y;
     }
 
+    // Filtering on copies of the coefficients and the state, kept in the caller's locals
+    // over a run of samples: Begin takes them, End writes the state back.
+    struct Run
+    {
+        double c0, c1, c2, d1, d2, x1, x2, y1, y2, gain;
+        bool scale;
+        double Filtering(double x)
+        {
+            const double y = c0 * x + c1 * x1 + c2 * x2 - d1 * y1 - d2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return scale ? y * gain : y;
+        }
+    };
+    Run Begin() const { return {a0, a1, a2, b1, b2, x1, x2, y1, y2, gain, scalesOutput()}; }
+    void End(const Run& r)
+    {
+        x1 = r.x1;
+        x2 = r.x2;
+        y1 = r.y1;
+        y2 = r.y2;
+    }
+
     // Filtering over a block, the state held in locals.
     void Generate(double* buf, int n)
     {
-        const double c0 = a0, c1 = a1, c2 = a2, d1 = b1, d2 = b2;
-        double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
-        const bool scale = scalesOutput();
-        const double g = gain;
+        Run r = Begin();
         for (int i = 0; i < n; ++i) {
-            const double x = buf[i];
-            const double y = c0 * x + c1 * sx1 + c2 * sx2 - d1 * sy1 - d2 * sy2;
-            sx2 = sx1;
-            sx1 = x;
-            sy2 = sy1;
-            sy1 = y;
-            buf[i] = scale ? y * g : y;
+            buf[i] = r.Filtering(buf[i]);
         }
-        x1 = sx1;
-        x2 = sx2;
-        y1 = sy1;
-        y2 = sy2;
+        End(r);
     }
 
     // Linear magnitude at f Hz.

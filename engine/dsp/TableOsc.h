@@ -77,11 +77,54 @@ public:
             m_pickLow = 1.0;
             m_pickHigh = 0.0; // empty: the next sample picks again
         }
-        const bool square = tableType == Square;
-        if (square) {
+        if (tableType == Square) {
             // Outside [0, 1] the second read would leave the table.
             phaseOffset = duty >= 0.0 ? (duty <= 1.0 ? duty : 1.0) : 0.0;
+            Render<true>(out, n);
+        } else {
+            Render<false>(out, n);
         }
+    }
+
+    double phase = 0.0;
+    double inc = 0.0;
+    double phaseOffset = 0.5;
+    double incStep = 0.0;
+    double freqOffset = 0.0;
+    double detune = 0.0;
+    int tableType;
+
+private:
+    // A picked table with its length's conversions taken once. An empty slot reads as one
+    // sample of silence.
+    struct Table
+    {
+        Table() = default;
+        explicit Table(const WaveTableSlot& slot)
+        {
+            if (slot.length > 0 && !slot.samples.empty()) {
+                samples = slot.samples.data();
+                length = slot.length;
+                lastD = slot.length - 1;
+            }
+        }
+        double Read(double ph) const
+        {
+            // Index int(pos) within [0, length - 1]; below 0 and NaN read entry 0.
+            double pos = ph * double(length);
+            pos = pos > 0.0 ? pos : 0.0;
+            pos = pos < lastD ? pos : lastD;
+            return samples[int(pos)];
+        }
+        static constexpr float kSilence = 0.0f;
+        const float* samples = &kSilence;
+        int length = 1;
+        double lastD = 0.0;
+    };
+
+    // The samples of Generate, the state in locals for the block.
+    template <bool kSquare> void Render(double* out, int n)
+    {
         const double offset = phaseOffset;
         double ph = phase;
         double in = inc;
@@ -98,7 +141,7 @@ public:
                 high = m_pickHigh;
             }
             double v;
-            if (square) {
+            if constexpr (kSquare) {
                 double shifted = ph + offset;
                 if (shifted >= 1.0) {
                     shifted -= 1.0;
@@ -123,39 +166,6 @@ public:
         phase = ph;
         inc = in;
     }
-
-    double phase = 0.0;
-    double inc = 0.0;
-    double phaseOffset = 0.5;
-    double incStep = 0.0;
-    double freqOffset = 0.0;
-    double detune = 0.0;
-    int tableType;
-
-private:
-    // A picked table with its length's conversions taken once.
-    struct Table
-    {
-        Table() = default;
-        explicit Table(const WaveTableSlot& slot)
-            : samples(slot.samples.data()), length(slot.length), lengthD(slot.length),
-              lastD(slot.length - 1)
-        {
-        }
-        double Read(double ph) const
-        {
-            const double pos = ph * lengthD;
-            int i = 0;
-            if (pos > 0.0) { // also catches NaN
-                i = pos < lastD ? int(pos) : length - 1;
-            }
-            return length > 0 ? samples[i] : 0.0;
-        }
-        const float* samples = nullptr;
-        int length = 0;
-        double lengthD = 0.0;
-        double lastD = -1.0;
-    };
 
     // The set's table for increment `in` (WaveTableSet::Pick) and the range of increments
     // for which Pick gives that same table: [largest topFreq before it, its own topFreq).

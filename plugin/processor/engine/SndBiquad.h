@@ -15,31 +15,6 @@ public:
 
     // Type, frequency, gain 10^(dB/20) in single precision and Q; computes the coefficients.
     void Set(const SndBiquadParam& p);
-
-    // Filtering on copies of the coefficients and the state, kept in the caller's locals
-    // over a run of samples: Begin takes them, End writes the state back.
-    struct Run
-    {
-        double c0, c1, c2, d1, d2, x1, x2, y1, y2, gain;
-        bool scale;
-        double Filtering(double x)
-        {
-            const double y = c0 * x + c1 * x1 + c2 * x2 - d1 * y1 - d2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return scale ? y * gain : y;
-        }
-    };
-    Run Begin() const { return {a0, a1, a2, b1, b2, x1, x2, y1, y2, gain, scalesOutput()}; }
-    void End(const Run& r)
-    {
-        x1 = r.x1;
-        x2 = r.x2;
-        y1 = r.y1;
-        y2 = r.y2;
-    }
 };
 
 } // namespace korvo::plg
