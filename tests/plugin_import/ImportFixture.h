@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,10 +56,8 @@ class KitFolder
 {
 public:
     KitFolder()
-        : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("korvo-import", ""))
+        : dir(makePrivateFolder())
     {
-        dir.createDirectory();
     }
     ~KitFolder() { dir.deleteRecursively(); }
 
@@ -77,6 +76,23 @@ public:
     juce::String path() const { return dir.getFullPathName(); }
 
     juce::File dir;
+
+private:
+    // mkdtemp, not a "nonexistent" name: tests of this program run side by side, and two
+    // processes could otherwise pick the same free name and share one folder.
+    static juce::File makePrivateFolder()
+    {
+        const std::string pattern =
+            juce::File::getSpecialLocation(juce::File::tempDirectory)
+                .getChildFile("korvo-import-XXXXXX")
+                .getFullPathName()
+                .toStdString();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr)
+            return {};
+        return juce::File(juce::String(name.data()));
+    }
 };
 
 // Imports a list and keeps the boxes it reports.
