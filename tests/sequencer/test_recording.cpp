@@ -2,6 +2,9 @@
 // recorded ahead of the player not sounding twice.
 #include "PlayTestSupport.h"
 
+#include "platform/midi/LoopbackMidiPorts.h"
+#include "platform/midi/MidiLib.h"
+
 #include <gtest/gtest.h>
 
 namespace korvo::test {
@@ -126,6 +129,41 @@ TEST_F(RecordingTest, QuantizeControlsFollowTheSettings)
     EXPECT_EQ(m_view.set1.getQuantizedID(), 8);
     m_view.onQuantizeSw(0);
     EXPECT_FALSE(m_view.set1.getQuantize());
+}
+
+TEST_F(RecordingTest, RecordStartsOnlyWithAConnectedInputPort)
+{
+    LoopbackMidiHub hub;
+    MidiLib::releaseSharedInstance();
+    MidiLib::setPortsFactory(
+        [&hub](MidiPortsListener& listener, std::string&) { return hub.open(listener); });
+    hub.addSource("Pads");
+    MidiLib* lib = MidiLib::sharedInstance();
+    ASSERT_NE(lib, nullptr);
+    lib->searchDevice();
+    m_view.setMMidiLib(lib);
+    addNote(addTrack(36), 4, 0);
+
+    m_view.changeValue(6); // no port connected yet
+    EXPECT_EQ(m_view.iRecMode, 0);
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"No MIDI IN port specified"}));
+
+    ASSERT_TRUE(lib->selectInputDevice(0));
+    m_view.changeValue(6);
+    EXPECT_EQ(m_view.iRecMode, 1);
+    EXPECT_EQ(m_view.iPlayMode, 0);
+    EXPECT_EQ(m_view.controls().mBtnRec, 1);
+    EXPECT_EQ(m_view.controls().mBtnPlay, 1);
+    EXPECT_EQ(m_view.controls().mBtnStop, 0);
+    m_view.changeValue(6); // record while recording: everything released, no stop
+    EXPECT_EQ(m_view.iRecMode, 0);
+    EXPECT_EQ(m_view.controls().mBtnRec + m_view.controls().mBtnPlay + m_view.controls().mBtnStop,
+              0);
+
+    m_view.setMMidiLib(nullptr);
+    m_queue.drain();
+    MidiLib::releaseSharedInstance();
+    MidiLib::setPortsFactory(nullptr);
 }
 
 } // namespace
