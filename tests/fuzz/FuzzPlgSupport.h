@@ -7,18 +7,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace korvo::fuzz {
 
 struct PlgImportSetup
 {
     juce::ScopedJuceInitialiser_GUI juce;
     korvo::plg::KorvoParameter model;
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("korvo-fuzz-plg", "");
+    juce::File folder = privateFolder();
 
     PlgImportSetup()
     {
-        folder.createDirectory();
         folder.getChildFile("a.prm").replaceWithText(
             "<?xml version=\"1.0\"?><!DOCTYPE boost_serialization><boost_serialization>"
             "<Root><VoiceParam><count>1</count><item><m_name>A</m_name><m_voiceNo>40</m_voiceNo>"
@@ -28,6 +28,15 @@ struct PlgImportSetup
             "</item></VoiceParam></Root></boost_serialization>");
     }
     ~PlgImportSetup() { folder.deleteRecursively(); }
+
+    // Created with mkdtemp: fuzzing jobs and test processes may run side by side.
+    static juce::File privateFolder()
+    {
+        char pattern[] = "/tmp/korvo-fuzz-plg-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            std::abort(); // never fall back to a shared folder: it is removed at the end
+        return juce::File(juce::String(pattern));
+    }
 
     static PlgImportSetup& get()
     {
