@@ -21,6 +21,16 @@ int toPixel(double v)
 }
 } // namespace
 
+bool AddSplineKnot(std::vector<float>& xs, std::vector<float>& ys, int x, int y)
+{
+    if (!xs.empty() && xs.back() == float(x) && ys.back() == float(y)) {
+        return false;
+    }
+    xs.push_back(float(x));
+    ys.push_back(float(y));
+    return true;
+}
+
 SndWaveShaping::SndWaveShaping()
     : width(gWaveShapingWidth < 1 ? 1 : gWaveShapingWidth),
       height(gWaveShapingHeight < 1 ? 1 : gWaveShapingHeight)
@@ -56,8 +66,7 @@ void SndWaveShaping::CalcSpline()
     }
     auto& points = m_param->m_controlPoints.list;
 
-    // Project onto the canvas. A point on the same pixel as its predecessor would make a
-    // zero chord in the fit, so it is left out.
+    // Project onto the canvas; a point on the last knot's pixel is left out of the fit.
     std::vector<float> px, py;
     px.reserve(points.size());
     py.reserve(points.size());
@@ -66,11 +75,7 @@ void SndWaveShaping::CalcSpline()
         const int y = ValueToPixelY(p->valueY());
         p->pointX(x);
         p->pointY(y);
-        if (!px.empty() && px.back() == float(x) && py.back() == float(y)) {
-            continue;
-        }
-        px.push_back(float(x));
-        py.push_back(float(y));
+        AddSplineKnot(px, py, x, y);
     }
     const int n = int(px.size());
     if (n < 2) {

@@ -12,6 +12,12 @@ class WaveShapingParam;
 extern int gWaveShapingWidth;
 extern int gWaveShapingHeight;
 
+// Appends a point's canvas pixel to the knots of the curve's fit, unless it lies on the last
+// knot's pixel (a zero chord breaks the chord-length parametrisation). The engine and the
+// wave-shape editor both fit through these knots, so the drawn curve is the played one.
+// Returns whether the knot was kept.
+bool AddSplineKnot(std::vector<float>& xs, std::vector<float>& ys, int x, int y);
+
 class SndWaveShaping : public SndObj
 {
 public:

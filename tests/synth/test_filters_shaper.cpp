@@ -207,6 +207,23 @@ TEST(SndWaveShaping, TransferCurve)
     }
 }
 
+// A knot on the last kept knot's pixel is dropped, even when a dropped one lay between them.
+TEST(SndWaveShaping, SplineKnotsSkipTheLastKeptPixel)
+{
+    std::vector<float> xs, ys;
+    const struct
+    {
+        int x, y;
+        bool kept;
+    } steps[] = {{0, 265, true},  {0, 265, false}, {0, 264, true},
+                 {0, 264, false}, {0, 265, true},  {265, 0, true}};
+    for (auto s : steps) {
+        EXPECT_EQ(AddSplineKnot(xs, ys, s.x, s.y), s.kept) << s.x << "," << s.y;
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 0, 0, 265}));
+    EXPECT_EQ(ys, (std::vector<float>{265, 264, 265, 0}));
+}
+
 TEST(SndWaveShaping, CanvasSizeIsPartOfTheCurveAndNeverBelowOne)
 {
     WaveShapingParam w = curve({{-1, -1}, {1, 1}});
