@@ -18,6 +18,7 @@ SequencerView::SequencerView()
     : seq(std::make_shared<SequencerData>(this)), m_iQuantizeTable{1,   2, 4, 8,  16, 32, 64,
                                                                    128, 3, 6, 12, 24, 48, 96}
 {
+    resetTrackOrder();
     resetTransport();
 }
 

@@ -110,6 +110,30 @@ public:
     void DispScore();
     void DispInst();
 
+    // --- Score coordinates, selection and hit testing ----------------------------------
+    // x counts pixels of the note grid from measure 0, clock 0; y from the first row's top.
+    bool PointToMeasure(int x, int& meas, int& clock) const;
+    int MeasureToPoint(int meas, int clock) const;
+    // The x of note myid of track trk; both must exist.
+    int EventToPoint(int trk, int myid) const;
+    // The track shown in the row at y, or -1 outside rows 0..63.
+    int PosToTrack(int y) const;
+    // 0 nothing, 1 on a note's head, 2 on its gate bar; trk and myid are set on a hit (trk
+    // also on a row of the song without a hit).
+    int IsOnNote(int x, int y, int& trk, int& myid) const;
+    bool IsEventExists(int trk, int meas, int clock) const;
+    void Disselect();
+    const TrackTable& getTrackOrder() const { return m_iTrackOrder; }
+    // Row r shows track r.
+    void resetTrackOrder();
+
+    int iDotsPerMeas = 240;
+    int HEIGHT_PER_TRACK = 30;
+    int iSelectedTrack = -1;
+    int iSelectedId = -1;
+    int iEditMode = 0;
+    int iMouseMoveMode = 0;
+
     const TrackTable& getNextEvent() const { return m_iNextEvent; }
     const TrackTable& getNoteOffDuration() const { return m_iNoteOffDuration; }
     const TrackTable& getNoteOffStartTick() const { return m_iNoteOffStartTick; }
@@ -167,6 +191,7 @@ private:
     std::int64_t now() const { return m_clock->nowMs(); }
 
     std::array<int, 14> m_iQuantizeTable{};
+    TrackTable m_iTrackOrder{};
     TrackTable m_iNextEvent{}, m_iNoteOffDuration{}, m_iNoteOffStartTick{}, m_iNoteOffVelocity{};
     std::atomic<bool> bTimerEnable{false};
     std::int64_t selfStartTime = 0;
