@@ -7,9 +7,9 @@
 namespace korvo::test {
 
 // An event at `position` with the given buttons and keys held (the left button by default).
-inline juce::MouseEvent mouseEventAt(juce::Component& c, juce::Point<float> position,
-                                     juce::ModifierKeys mods = juce::ModifierKeys(
-                                         juce::ModifierKeys::leftButtonModifier))
+inline juce::MouseEvent
+mouseEventAt(juce::Component& c, juce::Point<float> position,
+             juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
@@ -25,6 +25,14 @@ inline void drag(juce::Component& c, juce::Point<float> from,
     for (const auto& p : path)
         c.mouseDrag(mouseEventAt(c, p));
     c.mouseUp(mouseEventAt(c, path.size() ? *(path.end() - 1) : from));
+}
+
+// A right-button press at `at` and its release.
+inline void rightClick(juce::Component& c, juce::Point<float> at)
+{
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    c.mouseDown(mouseEventAt(c, at, right));
+    c.mouseUp(mouseEventAt(c, at, right));
 }
 
 // One wheel event with JUCE's deltaY (one notch of an X11 wheel is 50/256).
