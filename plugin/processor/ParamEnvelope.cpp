@@ -1,5 +1,7 @@
 #include "plugin/processor/ParamEnvelope.h"
 
+#include "plugin/processor/SortedPoints.h"
+
 namespace korvo::plg {
 
 ParamEnvelope::ParamEnvelope(ParamterNotify* notify, bool isDb, int valueKind,
@@ -20,13 +22,13 @@ int ParamEnvelope::add(value_t point)
 {
     int index;
     // The first two points keep the order given: the start point goes first, whatever
-    // the editor later does with it.
+    // the editor later does with it. Later points go to their place after it, behind the
+    // points of the same time, so a list read back in its saved order stays as it was.
     if (mPoints.size() < 2) {
         mPoints.add(point);
         index = mPoints.size() - 1;
     } else {
-        sorter comparator;
-        index = mPoints.addSorted(comparator, point);
+        index = insertAfterSameX(mPoints, point, 1);
     }
     mNotify->post(mChangeCode);
     return index;

@@ -19,8 +19,8 @@ public:
         float y = 0.0f; // value; dB for the amplitude envelopes
     };
 
-    // Orders by time only; equal times compare equal, so addSorted puts a new point after
-    // the points of the same time.
+    // Orders by time only; equal times compare equal. (add inserts after every point of the
+    // same time; the framework's addSorted would stop at the first one it meets.)
     struct sorter
     {
         static int compareElements(const value_t& a, const value_t& b)
@@ -53,8 +53,9 @@ public:
     ParamEnvelope& operator=(const ParamEnvelope&) = delete;
     ~ParamEnvelope() override;
 
-    // Appends while fewer than two points exist, otherwise sorted insertion. Posts
-    // mChangeCode and returns the index of the new point.
+    // Appends while fewer than two points exist, otherwise sorted insertion behind point 0
+    // and after the points of the same time. Posts mChangeCode and returns the index of the
+    // new point.
     int add(value_t point);
     // Ignored (nothing posted) unless 0 < index < size: point 0 stays.
     void remove(int index);

@@ -1,5 +1,7 @@
 #include "plugin/processor/ParameterDocument.h"
 
+#include "plugin/processor/SortedPoints.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -427,16 +429,11 @@ void readWaveShape(const juce::XmlElement* e, ParamWaveShape& shape)
     }
     shape.mPoints.clear();
     shape.mNotify->post(ParamterNotify::chg_wave_shape);
-    ParamWaveShape::sorter comparator;
     for (auto* pt : e->getChildIterator()) {
         ParamWaveShape::value_t v;
         if (pt->isTextElement() || !readCoordinate(*pt, "x", v.x) || !readCoordinate(*pt, "y", v.y))
             continue;
-        if (!shape.mPoints.isEmpty() &&
-            shape.mPoints.getReference(shape.mPoints.size() - 1).x < v.x)
-            shape.mPoints.add(v); // where the sorted insertion puts it
-        else
-            shape.mPoints.addSorted(comparator, v);
+        insertAfterSameX(shape.mPoints, v, 0);
         shape.mNotify->post(ParamterNotify::chg_wave_shape);
     }
 }

@@ -46,17 +46,18 @@ TEST_F(PointListTest, AddOrdersFromTheThirdPointOn)
         int index;
     };
     // The second point is appended even though it is earlier than the first; from then on
-    // each point goes to its sorted place, right after the first point of equal time the
-    // binary search meets (the last add lands between two points at 20).
+    // each point goes to its sorted place behind point 0, after every point of equal time
+    // (the third point at 20 goes after the other two, in the order they came), so a list
+    // read back in its saved order stays the same.
     const Step steps[] = {{{10, 1}, 0}, {{5, 2}, 1},  {{20, 3}, 2}, {{20, 4}, 3},
-                          {{15, 5}, 2}, {{30, 6}, 5}, {{20, 7}, 4}};
+                          {{15, 5}, 2}, {{30, 6}, 5}, {{20, 7}, 5}, {{2, 8}, 1}};
     for (const auto& s : steps)
         EXPECT_EQ(addAndDeliver(s.point), s.index) << "point at " << s.point.x;
 
-    const std::vector<std::pair<float, float>> expected = {{10, 1}, {5, 2},  {15, 5}, {20, 3},
-                                                           {20, 7}, {20, 4}, {30, 6}};
+    const std::vector<std::pair<float, float>> expected = {{10, 1}, {2, 8},  {5, 2},  {15, 5},
+                                                           {20, 3}, {20, 4}, {20, 7}, {30, 6}};
     EXPECT_EQ(pointsOf(env), expected);
-    EXPECT_EQ(recorder.codes, std::vector<int>(7, N::chg_pitch_env));
+    EXPECT_EQ(recorder.codes, std::vector<int>(8, N::chg_pitch_env));
 }
 
 TEST_F(PointListTest, RemoveKeepsPointZeroAndIgnoresBadIndexes)

@@ -84,6 +84,11 @@ TEST(ParameterDocument, SaveLoadSaveIsByteIdentical)
     a->mInst[7]->mPartial[0]->mVca->mVcaEnv->removeAll();
     a->mInst[7]->mPartial[0]->mOsc->mWaveShape->mPoints.clear();
     a->mInst[7]->mPartial[0]->mOsc->mPitchEnv->add({1e-3f, 1.0e-7f});
+    // Several points at one time, in envelopes and in the curve, come back in their order.
+    for (float y : {1.0f, 2.0f, 3.0f, 4.0f}) {
+        a->mInst[8]->mPartial[2]->mOsc->mAmpEnv->add({50.0f, y});
+        a->mInst[8]->mPartial[2]->mOsc->mWaveShape->mPoints.insert(3, {0.25f, y / 8});
+    }
     a->setLevel(0.3f);
     const auto first = blockOf(*a);
 
