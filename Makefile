@@ -4,6 +4,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
@@ -16,7 +17,13 @@ PACKAGES := cmake ninja-build g++ pkg-config clang libclang-rt-14-dev ccache \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup configure build test test-main test-asan test-tsan run plugin bench clean
+# make fuzz: every libFuzzer target of tests/fuzz for FUZZ_SECONDS each on JOBS cores. The
+# seeds stay as they are in tests/fuzz/corpus/<target>; the inputs that reach new code and
+# the findings (crash, leak, timeout, out-of-memory inputs) go to FUZZ_OUT/<target>.
+FUZZ_SECONDS ?= 60
+FUZZ_OUT     ?= $(HOME)/.cache/korvo-fuzz
+
+.PHONY: setup configure build test test-main test-asan test-tsan run plugin bench fuzz clean
 
 setup:
 	@missing=""; \
@@ -75,5 +82,22 @@ plugin: build
 bench: build
 	@for b in $(BUILD)/bench/korvo-bench-*; do [ -x "$$b" ] && "$$b"; done; true
 
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVO_SANITIZE=fuzzer \
+	  -DKORVO_BUILD_PLUGIN=OFF -DKORVO_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvo_fuzz
+	@failed=""; \
+	while read -r name program seeds; do \
+	  [ -n "$$name" ] || continue; \
+	  out="$(FUZZ_OUT)/$$name"; mkdir -p "$$out/corpus" "$$out/findings"; \
+	  echo "== $$name: $(FUZZ_SECONDS) s on $(JOBS) cores, findings in $$out/findings"; \
+	  "$$program" -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	    -artifact_prefix="$$out/findings/" "$$out/corpus" "$$seeds" \
+	    || failed="$$failed $$name"; \
+	done < $(FUZZ_BUILD)/tests/fuzz/fuzz-targets.txt; \
+	if [ -n "$$failed" ]; then echo "Fuzz findings in:$$failed (see $(FUZZ_OUT))"; exit 1; fi; \
+	echo "No fuzz findings."
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -35,9 +35,4 @@ int korvoFuzzKitList(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-#ifdef KORVO_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return korvoFuzzKitList(data, size);
-}
-#endif
+KORVO_FUZZ_TARGET(fuzz_kit_list, korvoFuzzKitList)

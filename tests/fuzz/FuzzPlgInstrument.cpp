@@ -17,9 +17,4 @@ int korvoFuzzPlgInstrument(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-#ifdef KORVO_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return korvoFuzzPlgInstrument(data, size);
-}
-#endif
+KORVO_FUZZ_TARGET(fuzz_plg_instrument, korvoFuzzPlgInstrument)

@@ -14,9 +14,4 @@ int korvoFuzzPlgKitImport(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-#ifdef KORVO_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return korvoFuzzPlgKitImport(data, size);
-}
-#endif
+KORVO_FUZZ_TARGET(fuzz_plg_kit_import, korvoFuzzPlgKitImport)

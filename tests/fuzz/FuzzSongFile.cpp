@@ -75,13 +75,5 @@ int korvoFuzzSongImport(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-#ifdef KORVO_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-#ifdef KORVO_FUZZ_SONG_IMPORT
-    return korvoFuzzSongImport(data, size);
-#else
-    return korvoFuzzSongFile(data, size);
-#endif
-}
-#endif
+KORVO_FUZZ_TARGET(fuzz_song_file, korvoFuzzSongFile)
+KORVO_FUZZ_TARGET(fuzz_song_import, korvoFuzzSongImport)

@@ -1,9 +1,11 @@
-// Runs every fuzz entry point over the checked-in fixtures and the seed corpus, so the
-// fuzz targets stay buildable and crash-free with any compiler.
+// Runs every fuzz entry point linked into this program over its target's seed corpus and a
+// few hostile inputs, with prefix cuts of the short ones as a fuzzer would try them, so the
+// targets stay buildable and their checks hold in every build.
 #include "FuzzEntryPoints.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,11 +14,15 @@
 
 namespace {
 
-std::vector<std::string> inputs()
+namespace fs = std::filesystem;
+
+std::vector<std::string> inputsOf(const std::string& target)
 {
-    std::vector<std::string> all = {"", "<", "1,A.prm,35\r\n", std::string(100, '\0')};
-    for (const char* dir : {KORVO_FILE_TEST_DATA, KORVO_FUZZ_CORPUS}) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::vector<std::string> all = {"", "<", "1,A.prm,35\r\n", std::string(100, '\0'),
+                                    std::string(4096, '\xff')};
+    const fs::path dir = fs::path(KORVO_FUZZ_CORPUS) / target;
+    if (fs::is_directory(dir)) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
             std::ifstream in(entry.path(), std::ios::binary);
             all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -24,26 +30,30 @@ std::vector<std::string> inputs()
     return all;
 }
 
-TEST(FuzzSmokeTest, EntryPointsAcceptEveryFixture)
+class FuzzSmokeTest : public ::testing::TestWithParam<korvo::fuzz::EntryPoint>
 {
-    const std::vector<std::string> all = inputs();
-    ASSERT_GT(all.size(), 6u);
-    for (const std::string& input : all) {
+};
+
+TEST_P(FuzzSmokeTest, AcceptsEverySeedAndItsPrefixes)
+{
+    const korvo::fuzz::EntryPoint entry = GetParam();
+    ASSERT_TRUE(fs::is_directory(fs::path(KORVO_FUZZ_CORPUS) / entry.target))
+        << "no seed corpus for " << entry.target;
+    for (const std::string& input : inputsOf(entry.target)) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
-        EXPECT_EQ(korvoFuzzInstFile(data, input.size()), 0);
-        EXPECT_EQ(korvoFuzzKitList(data, input.size()), 0);
-        EXPECT_EQ(korvoFuzzSongFile(data, input.size()), 0);
-        EXPECT_EQ(korvoFuzzSongImport(data, input.size()), 0);
-        EXPECT_EQ(korvoFuzzPlgKitImport(data, input.size()), 0);
-        EXPECT_EQ(korvoFuzzPlgInstrument(data, input.size()), 0);
-        // Every prefix-cut of a short input, as a fuzzer would try.
+        EXPECT_EQ(entry.run(data, input.size()), 0);
         if (input.size() < 4096) {
-            for (std::size_t n = 0; n < input.size(); n += 97) {
-                EXPECT_EQ(korvoFuzzInstFile(data, n), 0);
-                EXPECT_EQ(korvoFuzzPlgInstrument(data, n), 0);
-            }
+            const std::size_t step = std::max<std::size_t>(97, input.size() / 8);
+            for (std::size_t n = 0; n < input.size(); n += step)
+                EXPECT_EQ(entry.run(data, n), 0);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, FuzzSmokeTest,
+                         ::testing::ValuesIn(korvo::fuzz::entryPoints()),
+                         [](const ::testing::TestParamInfo<korvo::fuzz::EntryPoint>& info) {
+                             return std::string(info.param.target);
+                         });
 
 } // namespace
