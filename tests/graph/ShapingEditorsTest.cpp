@@ -453,8 +453,9 @@ TEST_F(WaveShapeCanvasTest, TheCurveIsDrawnThroughThePointsTheEngineFits)
 
 TEST_F(WaveShapeCanvasTest, HugeAndNonFiniteValuesPlaceSaturatedAndDrawOnlyFiniteSamples)
 {
-    list().AddPoint(1e300, kNaN, false, false);
-    list().AddPoint(-kInf, 1e300, false, false);
+    // As a file holds them: the x value itself, not a time.
+    list().AddPoint(0.0, kNaN, false, false)->valueXWS(1e300);
+    list().AddPoint(0.0, 1e300, false, false)->valueXWS(-kInf);
     Init(&p);
     EXPECT_EQ(list().list[2]->pointX(), INT_MAX);
     EXPECT_EQ(list().list[2]->pointY(), 0);
