@@ -311,6 +311,15 @@ TEST_F(EnvEditWindowTest, UndoAndRedoFollowOnlyThePointNotifications)
 TEST_F(EnvEditWindowTest, RefreshesThenClosesOnASlotSwitchAndClosesOnALoad)
 {
     open(0);
+    // The edit window's four envelope buttons show and each opens a window.
+    for (const char* id : {"mPitchEnvSw", "mOscAmpEnvSw", "mVcfEnvSw", "mVcaEnvSw"}) {
+        auto* button = control<juce::Button>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+        button->onClick();
+    }
+    ASSERT_EQ(korvo::app::editorWindows().size(), 4u);
+    korvo::app::destroyEditorWindows();
     korvo::app::performSegue(kSegueShowEnvelope);
     ASSERT_EQ(korvo::app::editorWindows().size(), 1u);
     EditorWindow* window = korvo::app::editorWindows().back();
