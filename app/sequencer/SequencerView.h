@@ -29,6 +29,8 @@ struct SeqControlState
     std::vector<std::string> mQuantizeComboItems;
     int mQuantizeComboSelection = -1;
     std::string mStatusLabel1, mStatusLabel2, mStatusLabel3;
+    // Item 1 of the edit menu (undo): enabled exactly while the history holds a snapshot.
+    bool mUndoItemEnabled = false;
 
     // The value of the tool or transport button with id 0..8.
     int& button(int id);
@@ -57,6 +59,11 @@ public:
     // A warning alert: the headline "KorvoEdit Warning" with text beneath. Never call it
     // while holding the play lock or the kit lock.
     void WARN_MESSAGE(const std::string& text) const;
+    // The error alert (headline "KorvoEdit"), the information alert and the question alert
+    // (the text as headline); the question answers true only for its first button, yes.
+    void ERR_MESSAGE(const std::string& text) const;
+    void MESSAGE(const std::string& text) const;
+    bool MESSAGE_YESNO(const std::string& text) const;
     // Sets status field 0, 1 or 2; other fields do nothing.
     void ShowStatus(int field, const std::string& text);
 
@@ -109,6 +116,20 @@ public:
     // Redraws the note grid or the track list (through the scroll view).
     void DispScore();
     void DispInst();
+
+    // --- Edit commands -------------------------------------------------------------------
+    // Each change of notes or of the song is made under the play lock.
+    void DoBackup();
+    void undo();
+    // Replaces the notes of measures dst .. dst+len-1 of track trk by copies of those of
+    // src .. src+len-1 (the destination is cleared first).
+    void CopyEvents(int trk, int src, int dst, int len);
+    // Moves every note at or after the current measure count measures on.
+    void DoInsertMeas(int count);
+    void DoEraseNote(int trk, int myid);
+    // Fits the gates of the selected track to the quantize grid (after asking).
+    void MenuItemQuantizeGate_Click();
+    void MenuItemGateTime_Click() { MenuItemQuantizeGate_Click(); }
 
     // --- Score coordinates, selection and hit testing ----------------------------------
     // x counts pixels of the note grid from measure 0, clock 0; y from the first row's top.

@@ -20,12 +20,14 @@ public:
     void seekMeas(int meas) override { seeks.push_back(meas); }
     void renewCursor() override { ++cursorRedraws; }
     void DispScore() override { ++scoreRedraws; }
+    void load() override { ++loads; }
     void setVisibleOriginX(double x) override { originX = x; }
     double visibleOriginX() const override { return originX; }
 
     std::vector<int> seeks;
     int cursorRedraws = 0;
     int scoreRedraws = 0;
+    int loads = 0;
     double originX = 100.0;
 };
 
