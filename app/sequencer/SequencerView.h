@@ -31,6 +31,10 @@ struct SeqControlState
     std::string mStatusLabel1, mStatusLabel2, mStatusLabel3;
     // Item 1 of the edit menu (undo): enabled exactly while the history holds a snapshot.
     bool mUndoItemEnabled = false;
+    // The window's title, and the tempo field and stepper.
+    std::string mTitle;
+    std::string mTempoText;
+    int mTempoStepper = 0;
 
     // The value of the tool or transport button with id 0..8.
     int& button(int id);
@@ -130,6 +134,18 @@ public:
     // Fits the gates of the selected track to the quantize grid (after asking).
     void MenuItemQuantizeGate_Click();
     void MenuItemGateTime_Click() { MenuItemQuantizeGate_Click(); }
+
+    // --- File actions --------------------------------------------------------------------
+    // Panels are modal over the window; a cancelled panel changes nothing.
+    void newSequence();
+    void loadSequence();
+    void saveSequence();
+    void ImportDrum(int unused);
+    // Saves the settings and disarms the play thread; run when the window closes.
+    void doQuit();
+    void WriteConfigFile();
+    // "Korvo Drum Editor <song> [<kit list>]"; an empty song path shows "?".
+    void SetTitle(const std::string& songPath);
 
     // --- Score coordinates, selection and hit testing ----------------------------------
     // x counts pixels of the note grid from measure 0, clock 0; y from the first row's top.

@@ -1,0 +1,109 @@
+// The sequencer's file actions: new, open, save, kit-list import, and the work done when the
+// window closes.
+#include "app/sequencer/SequencerView.h"
+
+#include "engine/file/KitList.h"
+#include "engine/file/TextConversion.h"
+#include "platform/api/Dialogs.h"
+
+#include <mutex>
+#include <string>
+
+namespace {
+
+const char* const kSongType = "seqkorvo";
+const char* const kKitListType = "allprm";
+
+} // namespace
+
+void SequencerView::SetTitle(const std::string& songPath)
+{
+    const std::string name = songPath.empty() ? "?" : korvo::file::fileStem(songPath);
+    m_controls.mTitle = "Korvo Drum Editor " + name + " [" + set1.getAllPrmName() + "]";
+    controlsChanged();
+}
+
+void SequencerView::newSequence()
+{
+    // The stored path and the transport stay.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_playLock);
+        seq->Clear();
+    }
+    DispScore();
+    SetTitle("");
+}
+
+void SequencerView::loadSequence()
+{
+    korvo::OpenPanelRequest request;
+    request.fileTypes = {kSongType};
+    const auto path = korvo::dialogs().runOpenPanel(request);
+    if (!path)
+        return;
+    DoStop();
+    SeqReadOutcome outcome = SeqReadOutcome::refused;
+    getSeq()->Read(*path, &outcome);
+    // A refused file leaves the previous song, so its path and title stay; a song read in
+    // part keeps no path, so a save never overwrites the damaged original with it.
+    if (outcome == SeqReadOutcome::read) {
+        set1.setSeqFilePath(*path);
+        SetTitle(*path);
+    } else if (outcome == SeqReadOutcome::partial) {
+        set1.setSeqFilePath("");
+        SetTitle("");
+    }
+    Disselect();
+    m_scrollView->load();
+    DispInst();
+    const int tempo = korvo::file::truncToInt(getSeq()->fCurTempo);
+    m_controls.mTempoText = std::to_string(tempo);
+    m_controls.mTempoStepper = tempo;
+    controlsChanged();
+}
+
+void SequencerView::saveSequence()
+{
+    korvo::SavePanelRequest request;
+    request.fileTypes = {kSongType};
+    const std::string stored = set1.getSeqFilePath();
+    request.proposedName = stored.empty() ? std::string() : korvo::file::fileStem(stored);
+    const auto path = korvo::dialogs().runSavePanel(request);
+    if (!path)
+        return;
+    DoStop();
+    std::shared_ptr<SequencerData> copy;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_playLock);
+        copy = seq->Clone();
+    }
+    copy->Write(*path);
+    set1.setSeqFilePath(*path);
+    SetTitle(*path);
+}
+
+void SequencerView::ImportDrum(int unused)
+{
+    (void)unused;
+    korvo::OpenPanelRequest request;
+    request.fileTypes = {kKitListType};
+    const auto path = korvo::dialogs().runOpenPanel(request);
+    if (!path)
+        return;
+    // The transport goes on.
+    getSeq()->ImportDrum(*path);
+    m_scrollView->load();
+    DispInst();
+    SetTitle(set1.getSeqFilePath());
+}
+
+void SequencerView::WriteConfigFile()
+{
+    set1.saveData();
+}
+
+void SequencerView::doQuit()
+{
+    WriteConfigFile();
+    bTimerEnable = false;
+}

@@ -1,0 +1,103 @@
+// The sequencer's file actions with scripted panels: cancel, save, new, open, damaged and
+// refused files, and the settings saved on closing.
+#include "PlayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::test {
+namespace {
+
+class FileActionsTest : public PlayEngineTest
+{
+protected:
+    std::size_t noteCount() const
+    {
+        std::size_t n = 0;
+        for (const auto& track : m_view.getSeq()->tracks)
+            n += track->seq.size();
+        return n;
+    }
+};
+
+TEST_F(FileActionsTest, CancelledPanelsChangeNothingAndKeepPlaying)
+{
+    freshSong();
+    m_view.set1.setSeqFilePath(path("Old.seqkorvo"));
+    const std::size_t notes = noteCount();
+    play();
+    run(10);
+    m_view.loadSequence();
+    m_view.saveSequence();
+    m_view.ImportDrum(0);
+    EXPECT_EQ(noteCount(), notes);
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Old.seqkorvo"));
+    EXPECT_EQ(m_view.iPlayMode, 1);
+    ASSERT_EQ(m_dialogs.savePanels().size(), 1u);
+    EXPECT_EQ(m_dialogs.savePanels()[0].proposedName, "Old");
+    EXPECT_EQ(m_dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"seqkorvo"});
+    EXPECT_EQ(m_dialogs.openPanels()[1].fileTypes, std::vector<std::string>{"allprm"});
+}
+
+TEST_F(FileActionsTest, SaveNewAndOpenRoundTripTheSong)
+{
+    freshSong();
+    m_view.set1.setAllPrmName("Kit.allprm");
+    const std::size_t notes = noteCount();
+    ASSERT_GT(notes, 0u);
+    m_dialogs.scriptSavePanel(path("Beat.seqkorvo"));
+    play();
+    m_view.saveSequence();
+    EXPECT_EQ(m_view.iPlayMode, 0);
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Beat [Kit.allprm]");
+
+    m_view.newSequence();
+    EXPECT_EQ(noteCount(), 0u);
+    EXPECT_EQ(song().tracks.size(), 16u);
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor ? [Kit.allprm]");
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Beat.seqkorvo"));
+
+    m_view.iSelectedTrack = 3;
+    m_dialogs.scriptOpenPanel(path("Beat.seqkorvo"));
+    const int loads = m_scroll.loads;
+    m_view.loadSequence();
+    EXPECT_EQ(noteCount(), notes);
+    EXPECT_EQ(m_view.iSelectedTrack, -1);
+    EXPECT_EQ(m_scroll.loads, loads + 1);
+    EXPECT_EQ(m_view.controls().mTempoText, "120");
+    EXPECT_EQ(m_view.controls().mTempoStepper, 120);
+}
+
+TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
+{
+    freshSong();
+    m_view.set1.setAllPrmName("K");
+    m_view.set1.setSeqFilePath(path("Good.seqkorvo"));
+    m_view.SetTitle(path("Good.seqkorvo"));
+
+    writeFile(path("Other.txt"), "Hello\n44\n");
+    m_dialogs.scriptOpenPanel(path("Other.txt"));
+    m_view.loadSequence();
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Good.seqkorvo"));
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Good [K]");
+
+    writeFile(path("Cut.seqkorvo"), "TesselEdit Ver1.3\n34\n90\n");
+    m_dialogs.scriptOpenPanel(path("Cut.seqkorvo"));
+    m_view.loadSequence();
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), "");
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor ? [K]");
+    m_dialogs.scriptSavePanel(std::nullopt);
+    m_view.saveSequence();
+    EXPECT_EQ(m_dialogs.savePanels().back().proposedName, "");
+}
+
+TEST_F(FileActionsTest, QuitSavesTheSettings)
+{
+    m_view.set1.setSeqFilePath(path("Kept.seqkorvo"));
+    m_view.doQuit();
+    SeqDataMgrSettings reread;
+    reread.initData();
+    EXPECT_EQ(reread.getSeqFilePath(), path("Kept.seqkorvo"));
+}
+
+} // namespace
+} // namespace korvo::test
