@@ -90,6 +90,22 @@ TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
     EXPECT_EQ(m_dialogs.savePanels().back().proposedName, "");
 }
 
+TEST_F(FileActionsTest, ImportWhilePlayingRenamesTracksAndKeepsPlaying)
+{
+    freshSong();
+    m_view.set1.setSeqFilePath(path("Song.seqkorvo"));
+    writeFile(path("Kit.allprm"), "1,A.prm,30,10,0\n");
+    m_dialogs.scriptOpenPanel(path("Kit.allprm"));
+    play();
+    run(10);
+    const int loads = m_scroll.loads;
+    m_view.ImportDrum(0);
+    EXPECT_EQ(m_view.iPlayMode, 1);
+    EXPECT_EQ(song().tracks[0]->sName, "A");
+    EXPECT_EQ(m_scroll.loads, loads + 1);
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Song [" + path("Kit.allprm") + "]");
+}
+
 TEST_F(FileActionsTest, QuitSavesTheSettings)
 {
     m_view.set1.setSeqFilePath(path("Kept.seqkorvo"));
