@@ -48,12 +48,19 @@ inline void checkPlaysNote35(KorvoplgAudioProcessor& proc)
     proc.mDrum->MidiIn(note, 3);
     KORVO_FUZZ_CHECK(proc.mDrum->GetVoiceCount() == before + 1);
 
-    const int frames = std::clamp(int(proc.mDrum->GetSamplerate() / 20), 64, 4096);
-    juce::AudioBuffer<float> buffer(proc.getTotalNumOutputChannels(), frames);
+    // 50 ms, in blocks the host may send.
+    constexpr int kBlock = 4096;
+    int left = std::max(int(proc.mDrum->GetSamplerate() / 20), 64);
+    juce::AudioBuffer<float> buffer(proc.getTotalNumOutputChannels(), kBlock);
     juce::MidiBuffer none;
-    renderBlock(proc, buffer, none);
+    float peak = 0.0f;
+    for (; left > 0; left -= kBlock) {
+        buffer.setSize(buffer.getNumChannels(), std::min(left, kBlock), false, false, true);
+        renderBlock(proc, buffer, none);
+        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+    }
     if (before == 0)
-        KORVO_FUZZ_CHECK(buffer.getMagnitude(0, frames) > 1e-4f);
+        KORVO_FUZZ_CHECK(peak > 1e-4f);
 }
 
 } // namespace korvo::fuzz::plg
