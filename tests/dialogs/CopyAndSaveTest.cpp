@@ -3,6 +3,7 @@
 #include "app/dialogs/CopyParameterVC.h"
 #include "app/dialogs/SaveAllParametersVC.h"
 #include "app/mixer/MainView2.h"
+#include "engine/file/InstParamFile.h"
 #include "engine/file/KitList.h"
 #include "engine/model/ControlPointList.h"
 #include "engine/model/VoiceParam.h"
@@ -64,6 +65,37 @@ TEST_F(CopyParameterTest, CopiesSlot1WithItsNameOntoSlot2)
     next.appear();
     EXPECT_EQ(next.mDestCombo().getSelectedItemIndex(), 1);
     EXPECT_EQ(next.mDestCombo().getItemText(1), "2: Kick");
+}
+
+TEST_F(CopyParameterTest, TheCopySoundsLikeItsSource)
+{
+    LoadInstParam(KORVO_KICK_FILE, 0);
+    ASSERT_EQ(gVoiceParam[0]->m_name, L"Kick");
+    // The RMS of 10 ms windows of a voice of the slot, alone.
+    auto render = [this](int slot) {
+        gDrum.RemoveAllVoices();
+        gDrum.StartVoice(slot, 127, false);
+        std::vector<double> levels;
+        for (int window = 0; window < 20; ++window) {
+            double sum = 0.0;
+            for (int cycle = 0; cycle < 2; ++cycle) {
+                EXPECT_TRUE(hardware.runCycle(256));
+                for (float s : hardware.lastOutput().at(0).at(0))
+                    sum += double(s) * s;
+            }
+            levels.push_back(std::sqrt(sum / 512.0));
+        }
+        return levels;
+    };
+    const std::vector<double> source = render(0);
+    g_curEditInst = 0;
+    g_lDstCopyParam = 1;
+    dialog.appear();
+    dialog.onOKButton();
+    const std::vector<double> copy = render(1);
+    EXPECT_GT(source[0], 0.1);
+    for (std::size_t w = 0; w < source.size(); ++w)
+        EXPECT_NEAR(20.0 * std::log10(copy[w] / source[w]), 0.0, 0.5) << "window " << w;
 }
 
 TEST_F(CopyParameterTest, WithoutSourceOrDestinationNothingIsCopied)

@@ -260,6 +260,19 @@ protected:
         return settingValue(text.str(), key);
     }
 
+    // Presses a slot's pad and records a second, again while nothing arrived (a click may
+    // meet a window that a closing dialog still blocks).
+    void playPad(int slot)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            recorder.record();
+            click(mainWindow, 41 + 59 * slot, 210);
+            ASSERT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
+            if (onset(recorder.channel(0), recorder.channel(0).size()) < recorder.channel(0).size())
+                return;
+        }
+    }
+
     // Presses slot 1's pad and records a second; returns the RMS of each output.
     std::array<double, 4> padPress()
     {
@@ -385,6 +398,77 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
             differing += fresh.getPixelAt(xx, yy) != loaded.getPixelAt(xx, yy);
     EXPECT_GT(differing, 10);
     mainWindow = x.find("MyKit");
+}
+
+// The RMS of 10 ms windows from the onset on, in dB, over `windows` windows.
+std::vector<double> levelsDb(const std::vector<float>& s, int windows)
+{
+    const std::size_t start = onset(s, s.size());
+    const std::size_t n = kRate / 100;
+    std::vector<double> db;
+    for (int w = 0; w < windows; ++w)
+        db.push_back(20.0 * std::log10(std::max(rms(s, start + w * n, n), 1e-9)));
+    return db;
+}
+
+TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
+{
+    launch();
+    // Slot 1 takes an instrument file ("Kick"): its name opens the editor and the menus.
+    click(mainWindow, 39, 158);
+    ASSERT_NE(waitWindow("NO NAME [1]"), 0u) << "the instrument editor did not open";
+    click(mainWindow, 20, 10);
+    const unsigned long file = waitWindow("menu");
+    ASSERT_NE(file, 0u);
+    click(file, 100, 49); // "Load Instrument..."
+    menuGone();
+    choosePath("Inst Parameter File(*.prm)", KORVO_KICK_FILE);
+    // The editor, titled with the new name, goes: it would cover the other strips.
+    const unsigned long editor = waitWindow("Kick [1]");
+    ASSERT_NE(editor, 0u) << "slot 1 did not take the file's name";
+    x.requestClose(editor);
+    ASSERT_TRUE(waitFor([&] { return x.find("Kick [1]") == 0; }, 10s));
+
+    const juce::Rectangle<int> name2(13 + 59, 24 + 124, 53, 20);
+    const juce::Image before = x.grab(mainWindow);
+    playPad(0);
+    const auto slot1 = levelsDb(recorder.channel(0), 30);
+
+    const unsigned long dialog = openMenuEntry(20, 89, "Copy Instrument");
+    ASSERT_NE(dialog, 0u) << "the copy dialog did not open";
+    click(dialog, 220, 65); // the destination chooser
+    const unsigned long slots = waitWindow("menu");
+    ASSERT_NE(slots, 0u);
+    click(slots, 60, 38); // slot 2
+    menuGone();
+    click(dialog, 308, 106); // "OK"
+    ASSERT_TRUE(waitFor([&] { return x.find("Copy Instrument") == 0; }, 10s));
+    std::this_thread::sleep_for(500ms);
+
+    // Slot 2 carries slot 1's name: its strip shows it and its editor is titled with it.
+    const juce::Image after = x.grab(mainWindow);
+    int changed = 0;
+    for (int yy = 0; yy < name2.getHeight(); ++yy)
+        for (int xx = 0; xx < name2.getWidth(); ++xx)
+            changed += after.getPixelAt(name2.getX() + xx, name2.getY() + yy) !=
+                       before.getPixelAt(name2.getX() + xx, name2.getY() + yy);
+    EXPECT_GT(changed, 10);
+
+    playPad(1);
+    const auto slot2 = levelsDb(recorder.channel(0), 30);
+    // A cycle the dummy driver drops on a busy machine shifts a window against the other
+    // recording: each is matched with the same window or a neighbour.
+    for (std::size_t w = 1; w + 1 < slot1.size(); ++w) {
+        if (slot1[w] < -60.0)
+            continue;
+        double best = 1e9;
+        for (std::size_t v = w - 1; v <= w + 1; ++v)
+            best = std::min(best, std::fabs(slot2[w] - slot1[v]));
+        EXPECT_LT(best, 1.0) << "window " << w << ": " << slot2[w] << " dB against " << slot1[w]
+                             << " dB";
+    }
+    click(mainWindow, 39 + 59, 158);
+    EXPECT_NE(waitWindow("Kick [2]"), 0u) << "slot 2's editor is not titled \"Kick [2]\"";
 }
 
 } // namespace
