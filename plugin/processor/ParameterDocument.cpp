@@ -661,6 +661,10 @@ ParameterDocument::Decode ParameterDocument::fromBinary(const void* data, size_t
     const char* text = static_cast<const char*>(data) + 8;
     if (!isAcceptableText(text, length))
         return Decode::refused;
+    // Our writer only writes UTF-8; the framework's parser runs past the end of text that
+    // is not (a lead byte swallows the bytes after it, the terminator among them).
+    if (!juce::CharPointer_UTF8::isValidString(text, int(length)))
+        return Decode::notDocument;
     result = juce::parseXML(juce::String::fromUTF8(text, int(length)));
     return result != nullptr ? Decode::ok : Decode::notDocument;
 }

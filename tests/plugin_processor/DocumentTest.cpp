@@ -252,6 +252,8 @@ TEST(ParameterDocument, BlocksRefusedOrRejectedBeforeReading)
         {"zero length", wrap("<a/>", 0), ParameterDocument::Decode::notDocument},
         {"negative length", wrap("<a/>", -5), ParameterDocument::Decode::notDocument},
         {"not xml", wrap("hello"), ParameterDocument::Decode::notDocument},
+        // The framework's parser reads past the end of such text.
+        {"invalid UTF-8", wrap("<a>\xff\xff\xff</a>"), ParameterDocument::Decode::notDocument},
         {"64 levels", wrap(nested(64)), ParameterDocument::Decode::ok},
         {"65 levels", wrap(nested(65)), ParameterDocument::Decode::refused},
         {"65536 points", wrap(children(65536)), ParameterDocument::Decode::ok},
