@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 class JackTestServer
 {
@@ -22,35 +23,13 @@ public:
         ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const std::string rateText = std::to_string(rate);
-        const std::string portsText = std::to_string(playbackPorts);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, STDOUT_FILENO);
-            if (playbackPorts > 0)
-                ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-d", "dummy",
-                         "-r", rateText.c_str(), "-p", "256", "-P", portsText.c_str(),
-                         static_cast<char*>(nullptr));
-            else
-                ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-d", "dummy",
-                         "-r", rateText.c_str(), "-p", "256", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Up once a client can open on it; give up when jackd ends or after 20 s.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-            if (jack_client_t* probe =
-                    jack_client_open("korvo-e2e-probe", JackNoStartServer, nullptr)) {
-                jack_client_close(probe);
-                m_ready = true;
+        // A server killed without its clean-up leaves its entry in JACK's shared registry,
+        // which has room for only a few servers; when jackd gives up for that reason, start
+        // again once with a fresh registry.
+        for (const bool replaceRegistry : {false, true}) {
+            start(rate, playbackPorts, replaceRegistry);
+            if (waitUntilUp() || m_pid > 0)
                 return;
-            }
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
 
@@ -80,6 +59,52 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
+    void start(int rate, int playbackPorts, bool replaceRegistry)
+    {
+        const std::string rateText = std::to_string(rate);
+        const std::string portsText = std::to_string(playbackPorts);
+        std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime"};
+        if (replaceRegistry)
+            args.push_back("--replace-registry");
+        for (const char* a : {"-d", "dummy", "-r"})
+            args.push_back(a);
+        args.push_back(rateText.c_str());
+        args.push_back("-p");
+        args.push_back("256");
+        if (playbackPorts > 0) {
+            args.push_back("-P");
+            args.push_back(portsText.c_str());
+        }
+        args.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, STDOUT_FILENO);
+            ::execvp("jackd", const_cast<char* const*>(args.data()));
+            ::_exit(127);
+        }
+    }
+
+    // Up once a client can open on it; false when jackd ended (m_pid is then -1) or after 20 s.
+    bool waitUntilUp()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            if (jack_client_t* probe =
+                    jack_client_open("korvo-e2e-probe", JackNoStartServer, nullptr)) {
+                jack_client_close(probe);
+                m_ready = true;
+                return true;
+            }
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     std::string m_name;
     pid_t m_pid = -1;
     bool m_ready = false;
