@@ -31,13 +31,32 @@ fail() {
     exit 1
 }
 
-jackd -n "$server" --no-realtime -d dummy -r 44100 -p 256 >"$tmp/jackd.log" 2>&1 &
-jackd_pid=$!
-i=0
-until jack_lsp >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "the JACK server did not start"
-    sleep 0.1
-done
+other_jackd_runs() {
+    for c in /proc/[0-9]*/comm; do
+        case "$(cat "$c" 2>/dev/null)" in jackd|jackdmp) return 0 ;; esac
+    done
+    return 1
+}
+
+start_jackd() {
+    jackd -n "$server" --no-realtime -d dummy -r 44100 -p 256 >"$tmp/jackd.log" 2>&1 &
+    jackd_pid=$!
+    i=0
+    until jack_lsp >/dev/null 2>&1; do
+        kill -0 "$jackd_pid" 2>/dev/null || return 1
+        i=$((i + 1)); [ $i -gt 100 ] && fail "the JACK server did not start"
+        sleep 0.1
+    done
+}
+
+# Servers killed without their clean-up leave stale entries in JACK's shared registry, which
+# has room for only a few; with no other jackd running they are all stale: start afresh.
+if ! start_jackd; then
+    wait "$jackd_pid" 2>/dev/null
+    other_jackd_runs && fail "the JACK server did not start"
+    rm -f /dev/shm/jack-shm-registry
+    start_jackd || fail "the JACK server did not start"
+fi
 
 # JUCE's Standalone tries ALSA first when it has devices: seed its device choice with JACK.
 mkdir -p "$HOME/.config"

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,13 +27,15 @@ public:
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         // A server killed without its clean-up leaves its entry in JACK's shared registry,
-        // which has room for only a few servers; when jackd gives up for that reason, start
-        // again once with a fresh registry.
-        for (const bool replaceRegistry : {false, true}) {
-            start(rate, playbackPorts, replaceRegistry);
-            if (waitUntilUp() || m_pid > 0)
-                return;
-        }
+        // which has room for only a few servers, and jackd reclaims only entries of its own
+        // name. When jackd gives up and no other jackd runs on the machine, every entry is
+        // stale: remove the registry (the next server makes a new one) and start once more.
+        start(rate, playbackPorts);
+        if (waitUntilUp() || m_pid > 0 || anotherJackdRuns())
+            return;
+        ::shm_unlink("/jack-shm-registry");
+        start(rate, playbackPorts);
+        waitUntilUp();
     }
 
     ~JackTestServer()
@@ -59,15 +64,32 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
-    void start(int rate, int playbackPorts, bool replaceRegistry)
+    static bool anotherJackdRuns()
+    {
+        DIR* proc = ::opendir("/proc");
+        if (proc == nullptr)
+            return true;
+        bool found = false;
+        while (const dirent* entry = ::readdir(proc)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+                continue;
+            std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && (name == "jackd" || name == "jackdmp")) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(proc);
+        return found;
+    }
+
+    void start(int rate, int playbackPorts)
     {
         const std::string rateText = std::to_string(rate);
         const std::string portsText = std::to_string(playbackPorts);
-        std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime"};
-        if (replaceRegistry)
-            args.push_back("--replace-registry");
-        for (const char* a : {"-d", "dummy", "-r"})
-            args.push_back(a);
+        std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime", "-d",
+                                      "dummy", "-r"};
         args.push_back(rateText.c_str());
         args.push_back("-p");
         args.push_back("256");
