@@ -292,6 +292,20 @@ inline std::string settingValue(const std::string& xml, const std::string& key)
     return xml.substr(start, xml.find('"', start) - start);
 }
 
+// A PATH without zenity or kdialog, so JUCE uses its own file panels.
+inline std::string plainPath()
+{
+    std::string result;
+    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (dir.empty() || std::filesystem::exists(dir + "/zenity") ||
+            std::filesystem::exists(dir + "/kdialog"))
+            continue;
+        result += (result.empty() ? "" : ":") + dir;
+    }
+    return result;
+}
+
 template <typename Predicate> inline bool waitFor(Predicate p, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -308,9 +322,11 @@ template <typename Predicate> inline bool waitFor(Predicate p, std::chrono::mill
 class KorvoProcess
 {
 public:
-    // `settings`, when given, is the settings file Korvo finds at its start.
+    // `settings`, when given, is the settings file Korvo finds at its start; `extraEnv` adds
+    // or replaces variables of its environment ("NAME=value").
     KorvoProcess(const std::string& appPath, const std::string& jackServer,
-                 const std::string& logFile, const std::string& settings = {})
+                 const std::string& logFile, const std::string& settings = {},
+                 const std::vector<std::string>& extraEnv = {})
     {
         std::string folder =
             (std::filesystem::temp_directory_path() / "korvo-e2e-config-XXXXXX").string();
@@ -319,11 +335,10 @@ public:
         m_config = folder;
         if (!settings.empty())
             std::ofstream(m_config / "Korvo.settings") << settings;
-        m_pid =
-            spawn({appPath},
-                  environmentWith({"KORVO_CONFIG_DIR=" + m_config.string(),
-                                   "JACK_DEFAULT_SERVER=" + jackServer, "JACK_NO_START_SERVER=1"}),
-                  logFile);
+        std::vector<std::string> env{"KORVO_CONFIG_DIR=" + m_config.string(),
+                                     "JACK_DEFAULT_SERVER=" + jackServer, "JACK_NO_START_SERVER=1"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        m_pid = spawn({appPath}, environmentWith(env), logFile);
     }
     ~KorvoProcess()
     {

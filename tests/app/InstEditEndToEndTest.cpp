@@ -4,15 +4,18 @@
 // by window titles, by sound and by the settings Korvo stores.
 #include "app/graph/BreakpointEdit.h"
 #include "app/graph/DrawEnv.h"
+#include "engine/file/InstParamFile.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/RenderBlock.h"
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndVCF.h"
 #include "tests/app/AppEndToEnd.h"
+#include "tests/app/JuceFilePanel.h"
 #include "tests/app/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
@@ -29,16 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
 constexpr std::size_t kWindow = kRate / 100; // 10 ms
-
-// Runs xdotool with these arguments; true when it succeeded.
-bool xdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> all{"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    const pid_t pid = spawn(all, environmentWith({}));
-    const auto code = waitExit(pid, 10s);
-    return code && *code == 0;
-}
 
 // A left click at (x, y) of the window's client area.
 bool click(unsigned long window, int x, int y)
@@ -150,10 +143,11 @@ void saveArtifact(const juce::Image& image, const std::string& name);
 // client, its main window shown. The display opens before Korvo starts.
 struct KorvoSession
 {
-    explicit KorvoSession(const std::string& tag, const std::string& settings = {})
+    explicit KorvoSession(const std::string& tag, const std::string& settings = {},
+                          const std::vector<std::string>& extraEnv = {})
         : server("korvo-" + tag + "-" + std::to_string(::getpid()), kRate), client(kRate * 8),
           log(artifactDir() / ("korvo-" + tag + ".log")),
-          korvo(KORVO_APP_PATH, server.name(), log, settings)
+          korvo(KORVO_APP_PATH, server.name(), log, settings, extraEnv)
     {
     }
 
@@ -443,4 +437,168 @@ TEST(InstEditEndToEnd, EnvelopeWindowMovesTheAmplifierEndAndTheMonitorShowsIt)
         }
     EXPECT_GT(lastColumn, 100) << "no waveform";
     EXPECT_LE(lastColumn, 470);
+}
+
+namespace {
+
+// Slot 1 saved through File > "Save Instrument..." and JUCE's own panel into the artifacts
+// folder; the file's path, or empty when it did not arrive.
+fs::path saveSlotOne(KorvoSession& session, const std::string& name)
+{
+    const fs::path file = KorvoSession::artifactDir() / name;
+    fs::remove(file);
+    xdotool({"windowraise", std::to_string(session.mainWindow)});
+    click(session.mainWindow, 20, 10); // "File"
+    unsigned long menu = 0;
+    if (!waitFor([&] { return (menu = session.x.find("menu")) != 0; }, 10s))
+        return {};
+    std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
+    // Load Kit, a separator, Load Instrument, then Save Instrument.
+    click(menu, 100, 69);
+    waitFor([&] { return session.x.find("menu") == 0; }, 10s);
+    if (!chooseInJucePanel(session.x, "Inst Parameter File(*.prm)", file.string()) ||
+        !waitFor([&] { return fs::exists(file) && fs::file_size(file) > 0; }, 10s))
+        return {};
+    std::this_thread::sleep_for(300ms);
+    return file;
+}
+
+// korvo-render's left channel for slot 1's note at velocity 127, the slot loaded from `prm`.
+std::vector<float> renderLoaded(const fs::path& prm, double seconds)
+{
+    InitKitModel();
+    const fs::path wav = fs::path(prm).replace_extension(".wav");
+    const pid_t pid = spawn({KORVO_RENDER_PATH, "--seconds", std::to_string(seconds), "--on",
+                             "0.1:" + std::to_string(gNoteNo[0]) + ":127", "--load", "1",
+                             prm.string(), "-o", wav.string()},
+                            environmentWith({}));
+    const auto code = waitExit(pid, 60s);
+    if (!code || *code != 0)
+        return {};
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(new juce::FileInputStream(juce::File(wav.string())), true));
+    if (!reader)
+        return {};
+    juce::AudioBuffer<float> buffer(int(reader->numChannels), int(reader->lengthInSamples));
+    reader->read(&buffer, 0, int(reader->lengthInSamples), 0, true, true);
+    return {buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples()};
+}
+
+// Slot 1's edit window, opened by its name button.
+unsigned long openEditWindow(KorvoSession& session)
+{
+    click(session.mainWindow, kNameButtonX, kNameButtonY);
+    unsigned long edit = 0;
+    waitFor([&] { return (edit = session.x.find("NO NAME [1]")) != 0; }, 10s);
+    std::this_thread::sleep_for(500ms);
+    return edit;
+}
+
+// Edit window (client coordinates): the first biquad's and the wave shaper's bypass boxes and
+// the buttons of their windows.
+constexpr int kThruBoxX = 470, kBiquad1Y = 87, kWaveShapeY = 143, kEditorButtonX = 638;
+
+} // namespace
+
+TEST(InstEditEndToEnd, BiquadWindowLowersTheCutoffAndTheSavedSlotSoundsTheSame)
+{
+    KorvoSession session("biquad-e2e", {}, {"PATH=" + plainPath()});
+    ASSERT_TRUE(session.start());
+    XWindows& x = session.x;
+    const std::vector<float> builtin = session.padNote(1.0);
+
+    const unsigned long edit = openEditWindow(session);
+    ASSERT_NE(edit, 0u) << "no edit window; see " << session.log;
+    ASSERT_TRUE(click(edit, kThruBoxX, kBiquad1Y));      // mBiQuadThru1Sw off
+    ASSERT_TRUE(click(edit, kEditorButtonX, kBiquad1Y)); // mBiQuad1Sw
+    unsigned long biquad = 0;
+    ASSERT_TRUE(waitFor([&] { return (biquad = x.find("Biquad Dialog (P1 1)")) != 0; }, 10s))
+        << "no biquad window; see " << session.log;
+    std::this_thread::sleep_for(500ms);
+    // The frequency slider (client x 126..506) pressed at its left end: position 0.
+    ASSERT_TRUE(click(biquad, 127, 87));
+    saveArtifact(x.grab(biquad), "korvo-biquad-window.png");
+
+    xdotool({"windowraise", std::to_string(session.mainWindow)});
+    const std::vector<float> got = session.padNote(1.0);
+    const double drop = 20.0 * std::log10(rms(got, 0, kRate) / rms(builtin, 0, kRate));
+    EXPECT_LE(drop, -30.0);
+
+    const fs::path prm = saveSlotOne(session, "korvo-biquad-e2e.prm");
+    ASSERT_FALSE(prm.empty()) << "the instrument was not saved; see " << session.log;
+    InitKitModel();
+    LoadInstParam(prm.string(), 0);
+    const BiquadParam& saved = gVoiceParam[0]->m_partialParam[0].m_biquad1;
+    EXPECT_FALSE(saved.m_bThru);
+    EXPECT_EQ(saved.m_type, BQF_LPF);
+    EXPECT_NEAR(saved.m_freq, 20.0, 0.001); // 10^1.30103
+    const std::vector<float> rendered = renderLoaded(prm, 1.1);
+    ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
+}
+
+TEST(InstEditEndToEnd, WaveShapeWindowLowersTheRightEndAndTheSavedSlotSoundsTheSame)
+{
+    KorvoSession session("waveshape-e2e", {}, {"PATH=" + plainPath()});
+    ASSERT_TRUE(session.start());
+    XWindows& x = session.x;
+
+    const unsigned long edit = openEditWindow(session);
+    ASSERT_NE(edit, 0u) << "no edit window; see " << session.log;
+    ASSERT_TRUE(click(edit, kThruBoxX, kWaveShapeY));      // mWaveShapeThruSw off
+    ASSERT_TRUE(click(edit, kEditorButtonX, kWaveShapeY)); // mWaveShapeSw
+    unsigned long shape = 0;
+    ASSERT_TRUE(waitFor([&] { return (shape = x.find("WaveShapeEdit (P1)")) != 0; }, 10s))
+        << "no wave-shape window; see " << session.log;
+    std::this_thread::sleep_for(500ms);
+
+    // The canvas (265 x 265 at client (14, 14)): the right end point, at its top right, is
+    // pressed just inside and dragged down to mid-height.
+    constexpr int kCanvas = 14;
+    const std::string w = std::to_string(shape);
+    ASSERT_TRUE(xdotool(
+        {"mousemove", "--window", w, std::to_string(kCanvas + 263), std::to_string(kCanvas + 2)}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    std::this_thread::sleep_for(200ms);
+    for (int py = 2; py <= 132; py += 10) {
+        xdotool({"mousemove", "--window", w, std::to_string(kCanvas + 263),
+                 std::to_string(kCanvas + py)});
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    saveArtifact(x.grab(shape), "korvo-waveshape-drag.png");
+
+    xdotool({"windowraise", std::to_string(session.mainWindow)});
+    const std::vector<float> got = session.padNote(1.0);
+    // The built-in note's positive peaks are higher than its negative ones; shaped, they are
+    // about half as high, after an attack whose filter overshoot shapes it less: the median
+    // over 10 ms windows from 50 ms to 500 ms after the onset.
+    const std::size_t start = onset(got, got.size());
+    ASSERT_LT(start + kRate / 2, got.size()) << "no note arrived";
+    std::vector<double> ratios;
+    for (std::size_t at = start + kRate / 20; at < start + kRate / 2; at += kWindow) {
+        const auto from = got.begin() + static_cast<long>(at);
+        const float positive = *std::max_element(from, from + kWindow);
+        const float negative = -*std::min_element(from, from + kWindow);
+        ratios.push_back(negative > 0 ? positive / negative : 1e9);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    EXPECT_LT(ratios[ratios.size() / 2], 0.6);
+
+    const fs::path prm = saveSlotOne(session, "korvo-waveshape-e2e.prm");
+    ASSERT_FALSE(prm.empty()) << "the instrument was not saved; see " << session.log;
+    InitKitModel();
+    LoadInstParam(prm.string(), 0);
+    const WaveShapingParam& saved = gVoiceParam[0]->m_partialParam[0].m_waveShaping;
+    EXPECT_FALSE(saved.m_bThru);
+    EXPECT_TRUE(gVoiceParam[0]->m_partialParam[0].m_biquad1.m_bThru);
+    ASSERT_EQ(saved.m_controlPoints.Count(), 2);
+    EXPECT_DOUBLE_EQ(saved.m_controlPoints.list.back()->valueXWS(), 1.0);
+    EXPECT_NEAR(saved.m_controlPoints.list.back()->valueY(), 1.0 - 264.0 / 265.0, 1e-6);
+    const std::vector<float> rendered = renderLoaded(prm, 1.1);
+    ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
 }

@@ -3,6 +3,7 @@
 // on and a relaunch keeps; with note-off reception switched on in the preferences, a note-off
 // ends the note.
 #include "tests/app/AppEndToEnd.h"
+#include "tests/app/JuceFilePanel.h"
 #include "tests/app/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
@@ -121,19 +122,6 @@ private:
     std::atomic<bool> m_recording{false};
 };
 
-// A PATH without zenity or kdialog, so JUCE uses its own panels.
-std::string plainPath()
-{
-    std::string result;
-    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (dir.empty() || fs::exists(dir + "/zenity") || fs::exists(dir + "/kdialog"))
-            continue;
-        result += (result.empty() ? "" : ":") + dir;
-    }
-    return result;
-}
-
 class DialogsEndToEnd : public ::testing::Test
 {
 protected:
@@ -185,12 +173,6 @@ protected:
         korvo = -1;
     }
 
-    static void xdotool(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "xdotool");
-        const pid_t pid = spawn(args, environmentWith({}));
-        waitExit(pid, 10s);
-    }
     static void click(unsigned long window, int x, int y)
     {
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
@@ -228,20 +210,10 @@ protected:
         return openMenuEntry(94, 14 + 20 * index, title);
     }
 
-    // JUCE's own file panel: the path typed into its file-name box, then Return until the
-    // panel is gone (the first one may only open the folder).
+    // JUCE's own file panel, answered with `path`.
     void choosePath(const std::string& title, const std::string& path)
     {
-        const unsigned long panel = waitWindow(title);
-        ASSERT_NE(panel, 0u) << title;
-        click(panel, 300, 437);
-        xdotool({"key", "ctrl+a"});
-        xdotool({"type", "--delay", "20", path});
-        for (int i = 0; i < 3 && x.find(title) != 0; ++i) {
-            xdotool({"key", "Return"});
-            waitFor([&] { return x.find(title) == 0; }, 2s);
-        }
-        ASSERT_EQ(x.find(title), 0u) << "the panel stayed open";
+        ASSERT_TRUE(chooseInJucePanel(x, title, path)) << "the panel " << title << " stayed open";
     }
 
     // Escape closes a dialog; the pointer goes over it first, so it has the keys.
