@@ -76,9 +76,11 @@ std::vector<double> windowRms(const std::vector<float>& s, std::size_t from, std
 }
 
 // The share of 10 ms windows, over `count` windows where the expected note is above -40 dB of
-// its loudest window, whose RMS is within 1 dB of it. Both start at their onsets.
+// its loudest window, whose RMS is within 1 dB of it. Both start at their onsets. With `slack`,
+// a window may match an expected one up to that many windows away instead (a cycle the dummy
+// driver drops on a loaded machine shifts the rest of the recording).
 double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<float>& got,
-                          std::size_t count)
+                          std::size_t count, int slack = 0)
 {
     const std::size_t e0 = onset(expected, expected.size());
     const std::size_t g0 = onset(got, got.size());
@@ -92,8 +94,13 @@ double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<
         if (e[w] < loudest * 0.01)
             continue;
         ++judged;
-        if (g[w] > 0 && std::fabs(20.0 * std::log10(g[w] / e[w])) <= 1.0)
-            ++within;
+        bool matched = false;
+        for (int d = -slack; d <= slack && !matched; ++d) {
+            const long v = static_cast<long>(w) + d;
+            matched = v >= 0 && static_cast<std::size_t>(v) < e.size() && g[w] > 0 && e[v] > 0 &&
+                      std::fabs(20.0 * std::log10(g[w] / e[v])) <= 1.0;
+        }
+        within += matched;
     }
     return judged > 0 ? double(within) / judged : 0.0;
 }
@@ -535,7 +542,7 @@ TEST(InstEditEndToEnd, BiquadWindowLowersTheCutoffAndTheSavedSlotSoundsTheSame)
     EXPECT_NEAR(saved.m_freq, 20.0, 0.001); // 10^1.30103
     const std::vector<float> rendered = renderLoaded(prm, 1.1);
     ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
-    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50, 1), 0.9);
 }
 
 TEST(InstEditEndToEnd, WaveShapeWindowLowersTheRightEndAndTheSavedSlotSoundsTheSame)
@@ -600,5 +607,5 @@ TEST(InstEditEndToEnd, WaveShapeWindowLowersTheRightEndAndTheSavedSlotSoundsTheS
     EXPECT_NEAR(saved.m_controlPoints.list.back()->valueY(), 1.0 - 264.0 / 265.0, 1e-6);
     const std::vector<float> rendered = renderLoaded(prm, 1.1);
     ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
-    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50, 1), 0.9);
 }
