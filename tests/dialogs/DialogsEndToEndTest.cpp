@@ -281,7 +281,10 @@ TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
     EXPECT_EQ(list.getHeight(), 52);
     click(pairs, 100, list.getHeight() * 3 / 4);
     menuGone();
-    ASSERT_TRUE(waitFor([&] { return setting("OUT1_CH") == "2"; }, 10s));
+    // The two keys are written one after the other: wait for both.
+    EXPECT_TRUE(waitFor(
+        [&] { return setting("OUT1_CH") == "2" && setting("OUT2_CH") == "3"; }, 10s));
+    EXPECT_EQ(setting("OUT1_CH"), "2");
     EXPECT_EQ(setting("OUT2_CH"), "3");
     closeDialog(dialog, "Audio and MIDI Settings");
 
