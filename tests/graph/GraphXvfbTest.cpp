@@ -9,6 +9,7 @@
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/WaveCapture.h"
 #include "platform/api/NotificationCenter.h"
+#include "tests/support/XvfbMain.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,21 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TestApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "graph-xvfb-test"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise(const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted(const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException(const std::exception*, const juce::String&, int) override {}
-};
 
 // The graph above the monitor, as the envelope window stacks them.
 class Content : public juce::Component
@@ -67,22 +53,9 @@ public:
     bool painted = false;
 };
 
-int run(const std::vector<std::string>& args)
+int run(std::vector<std::string> args)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    // Keep the message loop turning while the child runs: it talks to our window.
-    while (::waitpid(pid, &status, WNOHANG) == 0)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return korvo::test::runWithMessageLoop(std::move(args));
 }
 
 // The RMS level in dB of the left channel over 40 ms around `seconds`.
@@ -166,36 +139,5 @@ TEST(GraphXvfb, ARealClickAddsAPointThatTheRenderedSlotFollows)
 
 int main(int argc, char** argv)
 {
-    // A real window needs a display: the test puts itself on a private X server once,
-    // unless it is only listing its tests.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing && std::getenv("KORVO_GRAPH_XVFB") == nullptr) {
-        ::setenv("KORVO_GRAPH_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"),
-                                   const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp")};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execvp("xvfb-run", args.data());
-        std::perror("xvfb-run");
-        return 1;
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    if (listing)
-        return RUN_ALL_TESTS();
-    // As the application does: the JUCE application instance exists before the display
-    // opens, so JUCE installs its X error handlers.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-        return new TestApplication();
-    };
-    std::unique_ptr<juce::JUCEApplicationBase> app(juce::JUCEApplicationBase::createInstance());
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI gui;
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_GRAPH_XVFB", "1280x800x24");
 }
