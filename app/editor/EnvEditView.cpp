@@ -162,6 +162,10 @@ EnvEditView::EnvEditView()
         *s.button = std::make_unique<juce::ToggleButton>(s.title);
         add(*this, *s.button, s.id).setBounds(s.bounds);
         (*s.button)->setClickingTogglesState(s.toggles);
+        // The window's face is light: the dark scheme's white labels and ticks vanish on it.
+        (*s.button)->setColour(juce::ToggleButton::textColourId, juce::Colours::black);
+        (*s.button)->setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
+        (*s.button)->setColour(juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
         (*s.button)->onClick = [this, action = s.action] { (this->*action)(); };
     }
 
