@@ -10,6 +10,15 @@ using namespace korvo::plg::test;
 
 namespace {
 
+// What a slider's text box shows.
+juce::String boxText(const juce::Slider& s)
+{
+    for (auto* c : s.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*>(c))
+            return box->getText();
+    return "(no text box)";
+}
+
 int childIndex(const juce::Component& parent, const juce::Component* child)
 {
     return parent.getIndexOfChildComponent(child);
@@ -65,6 +74,356 @@ TEST_F(EditorTest, PageHoldsItsChildrenInCreationOrder)
     };
     for (const auto& o : order)
         EXPECT_EQ(childIndex(page, o.child), o.index) << o.index;
+}
+
+// A page of instrument 1 whose partial is not the current one, so its controls stay where the
+// test puts them, and a recorder of the codes it posts.
+class PageTest : public EditorTest
+{
+protected:
+    explicit PageTest(int partialIndex = 1) : index(partialIndex) { deliver(); }
+
+    ParameterPartial& mine() { return partial(0, index); }
+    // The codes posted since the last call.
+    std::vector<int> posted()
+    {
+        rec.deliver();
+        auto codes = rec.codes;
+        rec.codes.clear();
+        return codes;
+    }
+
+    int index;
+    ChangeRecorder rec{*model->mNotify};
+    PeriodicPartialComponent page{0, index, model.get(), nullptr};
+};
+
+TEST_F(PageTest, KnobTextsAndTypedValues)
+{
+    const struct
+    {
+        std::vector<juce::Slider*> sliders;
+        double v;
+        const char* text;
+    } texts[] = {
+        {{page.waveSlider.get()}, 2, "SAW"},
+        {{page.waveSlider.get()}, 0, "-----"},
+        {{page.biquad1FreqSlider.get(), page.biquad2FreqSlider.get()}, 227, "1008"},
+        {{page.biquad1QSlider.get(), page.biquad2QSlider.get()}, 0, "0.010"},
+        {{page.cutoffSlider.get()}, 157, "1987"},
+        {{page.dutySlider.get(), page.metalDutySlider.get()}, 0.5, "0.50"},
+        {{page.resoSlider.get()}, 0, "0.0"},
+        {{page.biquad1GainSlider.get()}, -0.4, "-0.4"},
+        {{page.keySlider.get()}, 60, "60"},
+    };
+    for (const auto& c : texts)
+        for (auto* s : c.sliders)
+            EXPECT_EQ(s->getTextFromValue(c.v), c.text) << c.text;
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(page.panSliders[k]->getTextFromValue(64), "Center");
+        EXPECT_EQ(page.panSliders[k]->getTextFromValue(0), "L64");
+    }
+    std::vector<juce::Slider*> levels(std::begin(page.levelSliders), std::end(page.levelSliders));
+    levels.push_back(page.biquad1LevelSlider.get());
+    levels.push_back(page.biquad2LevelSlider.get());
+    for (auto* s : levels) {
+        EXPECT_EQ(s->getTextFromValue(0), "-Inf");
+        EXPECT_EQ(s->getTextFromValue(1), "-90");
+        EXPECT_EQ(s->getTextFromValue(100), "0");
+    }
+
+    // Typed text, limited and rounded by the slider as the text box does.
+    const struct
+    {
+        juce::Slider* slider;
+        const char* typed;
+        double value;
+    } typed[] = {
+        {page.waveSlider.get(), "saw", 2},
+        {page.waveSlider.get(), "sine", 0},
+        {page.partial3PanSlider.get(), "center", 64},
+        {page.partial3PanSlider.get(), "r01", 65},
+        {page.partial3PanSlider.get(), "middle", 64},
+        {page.partial5LevelSlider.get(), "-95", 1},
+        {page.partial5LevelSlider.get(), "-Inf", 0},
+        {page.partial5LevelSlider.get(), "-inf", 0}, // minus infinity, below -100 dB
+        {page.biquad2LevelSlider.get(), "loud", 100},
+        {page.biquad1FreqSlider.get(), "1000", 227},
+        {page.biquad1FreqSlider.get(), "inf", 400},
+        {page.biquad1FreqSlider.get(), "nan", 0},
+        {page.biquad2QSlider.get(), "0", 0},
+        {page.cutoffSlider.get(), "2000", 157},
+        {page.cutoffSlider.get(), "-5", 0},
+        {page.dutySlider.get(), "0.333", 0.33},
+    };
+    for (const auto& c : typed) {
+        c.slider->setValue(c.slider->getValueFromText(c.typed), juce::dontSendNotification);
+        EXPECT_DOUBLE_EQ(c.slider->getValue(), c.value) << c.typed;
+    }
+}
+
+TEST_F(PageTest, ControlsWriteTheirFieldAndPostItsCode)
+{
+    using N = ParamterNotify;
+    ParameterPartial& p = mine();
+    ParameterPartial& first = partial(0, 0);
+    p.mBiquad1->mLevel = -50.0f;
+    const struct
+    {
+        juce::Slider* slider;
+        double v;
+        std::function<double()> field;
+        double expected;
+        int code;
+    } cases[] = {
+        {page.waveSlider.get(), 3, [&] { return p.mOsc->mType; }, 3, N::chg_osc},
+        {page.keySlider.get(), 60, [&] { return p.mOsc->mBaseNoteNum; }, 60, N::chg_osc},
+        {page.dutySlider.get(), 0.25, [&] { return p.mOsc->mDuty; }, 0.25, N::chg_osc},
+        {page.detuneSlider.get(), -50, [&] { return p.mOsc->mDetune; }, -0.5, N::chg_osc},
+        {page.aedepthSlider.get(), 0.3, [&] { return p.mOsc->mAmpEnvDepth; }, 0.3f, N::chg_osc},
+        {page.biquad1FreqSlider.get(), 227, [&] { return p.mBiquad1->mFreq; }, 1008, N::chg_biquad},
+        {page.biquad2QSlider.get(), 101, [&] { return p.mBiquad2->mQual; }, 10.715f, N::chg_biquad},
+        {page.biquad1GainSlider.get(), 2, [&] { return p.mBiquad1->mGain; }, 2, N::chg_biquad},
+        {page.biquad2LevelSlider.get(), 1, [&] { return p.mBiquad2->mLevel; }, -90, N::chg_biquad},
+        {page.biquad1LevelSlider.get(), 100, [&] { return p.mBiquad1->mLevel; }, 0, N::chg_biquad},
+        {page.cutoffSlider.get(), 157, [&] { return p.mVcf->mCutoff; }, 1987, N::chg_vcf},
+        {page.resoSlider.get(), 5, [&] { return p.mVcf->mReso; }, 5, N::chg_vcf},
+        {page.vcfEnvDepthSlider.get(), 0.5, [&] { return p.mVcf->mEnvDepth; }, 0.5, N::chg_vcf},
+        {page.vcfVeloDepthSlider.get(), 0.25, [&] { return p.mVcf->mVeloEnvDepth; }, 0.25,
+         N::chg_vcf},
+        // Partial 1's record whatever the page.
+        {page.ampModOffsetSlider.get(), 0.5, [&] { return first.mAmpMod->mOffset; }, 0.5,
+         N::chg_amp_mod},
+        {page.metalFreqLowSlider.get(), 150, [&] { return p.mMetallic->m_freqencyL; }, 150,
+         N::chg_metallic},
+        {page.metalFreqHighSlider.get(), 1500, [&] { return p.mMetallic->m_freqencyH; }, 1500,
+         N::chg_metallic},
+        {page.metalDutySlider.get(), 0.75, [&] { return p.mMetallic->m_duty; }, 0.75,
+         N::chg_metallic},
+        {page.metalNSlider.get(), 4, [&] { return p.mMetallic->m_num; }, 4, N::chg_metallic},
+        // The mixer writes the partial of its strip.
+        {page.partial3PanSlider.get(), 10, [&] { return partial(0, 2).mPan; }, 10, N::chg_partial},
+        {page.partial4LevelSlider.get(), 94, [&] { return partial(0, 3).mLevel; }, -1.5,
+         N::chg_partial},
+        {page.partial4LevelSlider.get(), 0, [&] { return partial(0, 3).mLevel; }, -100,
+         N::chg_partial},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slider->getTextFromValue(c.v));
+        c.slider->setValue(c.v, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(float(c.field()), float(c.expected));
+        EXPECT_EQ(posted(), std::vector<int>{c.code});
+    }
+}
+
+TEST_F(PageTest, RejectedAndUnchangedValuesPostNothing)
+{
+    ParameterPartial& p = mine();
+    p.mVcf->mReso = 3.0f;
+    page.resoSlider->setValue(2, juce::dontSendNotification);
+    page.resoSlider->setValue(0, juce::sendNotificationSync); // 0 is no resonance
+    EXPECT_EQ(p.mVcf->mReso, 3.0f);
+    EXPECT_EQ(page.resoSlider->getTextFromValue(page.resoSlider->getValue()), "0.0");
+
+    p.mOsc->mType = 4;
+    page.waveSlider->setValue(4, juce::sendNotificationSync); // the stored value
+    p.mBiquad1->mType = 2;
+    page.biquad1TypeCombo->setSelectedItemIndex(2, juce::sendNotificationSync);
+    page.biquad1TypeCombo->setSelectedId(0, juce::sendNotificationSync); // no selection
+    EXPECT_EQ(p.mBiquad1->mType, 2);
+    // Going back where the knob was is no change either.
+    p.mOsc->mBaseNoteNum = 40;
+    page.keySlider->setValue(40, juce::sendNotificationSync);
+    EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(PageTest, ButtonsAndCombosWriteTheirFields)
+{
+    using N = ParamterNotify;
+    ParameterPartial& p = mine();
+    ParameterInst& inst = *model->mInst[0];
+    p.mBiquad2->mThru = false;
+    p.mBiquad1->mType = 0;
+    p.mBiquad2->mType = 0;
+    p.mVcf->mThru = false;
+    p.mOsc->mWaveShapeThru = false;
+
+    const struct
+    {
+        juce::Button* button;
+        std::function<bool()> field;
+        int code;
+    } toggles[] = {
+        {page.waveShapeThruButton.get(), [&] { return p.mOsc->mWaveShapeThru; }, N::chg_osc},
+        {page.biquad2ThruButton.get(), [&] { return p.mBiquad2->mThru; }, N::chg_biquad},
+        {page.vcfThruButton.get(), [&] { return p.mVcf->mThru; }, N::chg_vcf},
+        {page.partial2SoloButton.get(), [&] { return inst.mSolo[1] == 1; }, N::chg_inst},
+        {page.partial7MuteButton.get(), [&] { return inst.mMute[6]; }, N::chg_inst},
+    };
+    for (const auto& t : toggles) {
+        SCOPED_TRACE(t.button->getButtonText());
+        t.button->setToggleState(false, juce::dontSendNotification); // the THRU start on
+        for (const bool on : {true, false}) {
+            t.button->setToggleState(on, juce::sendNotificationSync);
+            EXPECT_EQ(t.field(), on);
+            EXPECT_EQ(posted(), std::vector<int>{t.code});
+        }
+    }
+
+    const struct
+    {
+        juce::ComboBox* combo;
+        int index;
+        std::function<int()> field;
+        int code;
+    } combos[] = {
+        {page.biquad1TypeCombo.get(), 4, [&] { return p.mBiquad1->mType; }, N::chg_biquad},
+        {page.biquad2TypeCombo.get(), 6, [&] { return p.mBiquad2->mType; }, N::chg_biquad},
+        {page.biquadConnectCombo.get(), 0, [&] { return p.mBiquadConnect; }, N::chg_partial},
+        {page.biquadConnectCombo.get(), 1, [&] { return p.mBiquadConnect; }, N::chg_partial},
+        {page.ampModSourceCombo.get(), 2, [&] { return partial(0, 0).mAmpMod->mDest; },
+         N::chg_amp_mod},
+    };
+    for (const auto& c : combos) {
+        SCOPED_TRACE(c.combo->getItemText(c.index));
+        c.combo->setSelectedItemIndex(c.index, juce::sendNotificationSync);
+        EXPECT_EQ(c.field(), c.index);
+        EXPECT_EQ(posted(), std::vector<int>{c.code});
+    }
+}
+
+TEST_F(EditorTest, RefreshShowsTheCurrentPartialAndWritesBackStepValues)
+{
+    ParameterPartial& p = partial(0, 2);
+    ParameterInst& inst = *model->mInst[0];
+    p.mOsc->mType = 3;
+    p.mVcf->mCutoff = 2000.0f;
+    p.mLevel = 1.0f;
+    p.mBiquad1->mFreq = 1000.0f;
+    p.mBiquad1->mLevel = -95.0f;
+    p.mBiquadConnect = 1;
+    inst.mSolo[1] = 1;
+    inst.renewMute();
+    model->mCurrentPartial = 2;
+    deliver();
+    ChangeRecorder rec(*model->mNotify);
+
+    PeriodicPartialComponent page(0, 2, model.get(), nullptr);
+    PeriodicPartialComponent other(0, 3, model.get(), nullptr);
+    // The async settings write back the values the controls can show.
+    ASSERT_TRUE(runMessageLoopUntil([&] { return p.mVcf->mCutoff == 1987.0f; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return p.mLevel == 0.0f; }));
+    EXPECT_EQ(p.mBiquad1->mFreq, 1000.0f); // set silently: keeps its value
+    EXPECT_EQ(p.mBiquad1->mLevel, -95.0f);
+    EXPECT_EQ(boxText(*page.biquad1FreqSlider), "1008");
+    EXPECT_EQ(boxText(*page.biquad1LevelSlider), "-90");
+    EXPECT_EQ(boxText(*page.waveSlider), "TRI");
+    EXPECT_EQ(boxText(*page.cutoffSlider), "1987");
+    // The write-back settles: one more round moves nothing.
+    runMessageLoopUntil([] { return false; }, 100);
+    rec.codes.clear();
+    runMessageLoopUntil([] { return false; }, 100);
+    EXPECT_TRUE(rec.codes.empty());
+
+    // In series the stage levels are off.
+    EXPECT_FALSE(page.biquad1LevelSlider->isEnabled());
+    EXPECT_FALSE(page.biquad2LevelLabel->isEnabled());
+    // Partial 2 soloed: the other M buttons light, its own stays dark.
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(page.soloButtons[k]->getToggleState(), k == 1) << k;
+        EXPECT_EQ(page.muteButtons[k]->getToggleState(), k != 1) << k;
+    }
+
+    // A page that is not current keeps the controls' first values.
+    EXPECT_EQ(other.cutoffSlider->getValue(), 0.0);
+    EXPECT_EQ(other.keySlider->getValue(), 1.0);
+    const struct
+    {
+        juce::ComboBox* combo;
+        const char* none;
+    } combos[] = {{other.biquad1TypeCombo.get(), "NOTCH"},
+                  {other.biquad2TypeCombo.get(), "BRF"},
+                  {other.biquadConnectCombo.get(), "PARALLEL"},
+                  {other.ampModSourceCombo.get(), "---"}};
+    for (const auto& c : combos) {
+        EXPECT_EQ(c.combo->getSelectedId(), 0);
+        EXPECT_EQ(c.combo->getTextWhenNothingSelected(), c.none);
+    }
+    EXPECT_TRUE(other.biquad1ThruButton->getToggleState());
+    EXPECT_TRUE(other.biquad2ThruButton->getToggleState());
+    EXPECT_FALSE(other.partial3SoloButton->getToggleState());
+    EXPECT_FALSE(other.partial3MuteButton->getToggleState());
+
+    // "PARALLEL" picked on the page turns them on with the refresh.
+    page.biquadConnectCombo->setSelectedItemIndex(0, juce::sendNotificationSync);
+    EXPECT_EQ(p.mBiquadConnect, 0);
+    ASSERT_TRUE(runMessageLoopUntil([&] { return page.biquad1LevelSlider->isEnabled(); }));
+    EXPECT_TRUE(page.biquad2LevelSlider->isEnabled());
+    EXPECT_TRUE(page.biquad1LevelLabel->isEnabled());
+}
+
+TEST_F(EditorTest, EveryPageShowsAndEditsPartialOnesAmpMod)
+{
+    model->mCurrentPartial = 4;
+    PeriodicPartialComponent page5(0, 4, model.get(), nullptr);
+    page5.ampModOffsetSlider->setValue(0.4, juce::sendNotificationSync);
+    page5.ampModSourceCombo->setSelectedItemIndex(3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(partial(0, 0).mAmpMod->mOffset, 0.4f);
+    EXPECT_EQ(partial(0, 0).mAmpMod->mDest, 3);
+    EXPECT_EQ(partial(0, 4).mAmpMod->mDest, 0);
+
+    model->mCurrentPartial = 6;
+    PeriodicPartialComponent page7(0, 6, model.get(), nullptr);
+    EXPECT_DOUBLE_EQ(page7.ampModOffsetSlider->getValue(), 0.4);
+    EXPECT_EQ(page7.ampModSourceCombo->getText(), "P4");
+}
+
+TEST_F(EditorTest, PageBroughtToFrontBecomesCurrentAndRefreshes)
+{
+    deliver();
+    ChangeRecorder rec(*model->mNotify);
+    PeriodicPartialComponent page(0, 3, model.get(), nullptr);
+    partial(0, 3).mOsc->mBaseNoteNum = 77;
+    EXPECT_EQ(page.keySlider->getValue(), 1.0);
+
+    page.broughtToFront();
+    EXPECT_EQ(model->mCurrentPartial, 3);
+    EXPECT_EQ(page.keySlider->getValue(), 77.0);
+    rec.deliver();
+    EXPECT_EQ(rec.codes, std::vector<int>{ParamterNotify::chg_kit});
+
+    // Already current: nothing posted, the controls still follow the model.
+    runMessageLoopUntil([] { return false; }, 50);
+    rec.codes.clear();
+    partial(0, 3).mOsc->mBaseNoteNum = 78;
+    page.broughtToFront();
+    EXPECT_EQ(page.keySlider->getValue(), 78.0);
+    rec.deliver();
+    EXPECT_TRUE(rec.codes.empty());
+}
+
+TEST_F(EditorTest, ChangeInstRetargetsThePageAndItsTables)
+{
+    model->mInst[5]->mPartial[0]->mOsc->mBaseNoteNum = 90;
+    model->mInst[5]->mPartial[0]->mOsc->mAmpEnv->mPoints.clear();
+    PeriodicPartialComponent page(0, 0, model.get(), nullptr);
+    const int rowsBefore = page.ampEnvTable->getNumRows();
+
+    page.changeInst(5);
+    EXPECT_EQ(page.mInstIndex, 5);
+    EXPECT_EQ(page.mPartialParam, model->mInst[5]->mPartial[0]);
+    EXPECT_EQ(page.keySlider->getValue(), 90.0);
+    for (PointTableBase* t : std::initializer_list<PointTableBase*>{
+             page.pitchEnvTable.get(), page.ampEnvTable.get(), page.waveShapeTable.get(),
+             page.vcfEnvTable.get(), page.vcaEnvTable.get()})
+        EXPECT_EQ(t->instIndex, 5);
+    EXPECT_EQ(page.ampEnvTable->getNumRows(), 0);
+    EXPECT_GT(rowsBefore, 0);
+
+    // Writes go to the new instrument.
+    page.keySlider->setValue(91, juce::sendNotificationSync);
+    EXPECT_EQ(model->mInst[5]->mPartial[0]->mOsc->mBaseNoteNum, 91);
+    EXPECT_NE(model->mInst[0]->mPartial[0]->mOsc->mBaseNoteNum, 91);
 }
 
 } // namespace
