@@ -2,7 +2,12 @@
 
 #include "plugin/editor/biquad/BiquadDraw.h"
 #include "plugin/editor/common/GraphCoordinates.h"
+#include "plugin/editor/envelope/AmpEnvDraw.h"
+#include "plugin/editor/envelope/FreqEnvDraw.h"
+#include "plugin/editor/envelope/PitchEnvDraw.h"
+#include "plugin/editor/inst/InstComponent.h"
 #include "plugin/editor/partial/PartialTexts.h"
+#include "plugin/editor/waveshape/WaveShapeDraw.h"
 
 namespace korvo::plg {
 
@@ -718,6 +723,11 @@ void PeriodicPartialComponent::buttonClicked(juce::Button* button)
         write([&] { p.mBiquad2->setThru(on); });
     } else if (button == vcfThruButton.get()) {
         write([&] { p.mVcf->setThru(on); });
+    } else if (button == pitchEnvButton.get() || button == ampEnvButton.get() ||
+               button == waveShapeButton.get() || button == biquad1Button.get() ||
+               button == biquad2Button.get() || button == vcfEnvButton.get() ||
+               button == vcaEnvButton.get()) {
+        openWindow(button);
     } else {
         for (int k = 0; k < 8; ++k) {
             if (button == soloButtons[k]) {
@@ -760,6 +770,7 @@ void PeriodicPartialComponent::broughtToFront()
         const ModelWriteLock lock(mParam->mLock);
         mParam->setCurrentPartial(mPartialIndex);
     }
+    retargetWindows();
     update();
 }
 
@@ -775,8 +786,140 @@ void PeriodicPartialComponent::changeInst(int inst)
                                   static_cast<PointTableBase*>(vcfEnvTable.get()),
                                   static_cast<PointTableBase*>(vcaEnvTable.get())})
             t->changeInst(inst);
+        closeWindows();
     }
     update();
+}
+
+// ---- Graph-editor windows
+
+PeriodicPartialComponent::BasicWindow::BasicWindow(const juce::String& title)
+    : juce::DocumentWindow(title, juce::Colour(0xff0e345au), juce::DocumentWindow::closeButton,
+                           true)
+{
+}
+
+void PeriodicPartialComponent::BasicWindow::closeButtonPressed()
+{
+    if (owner != nullptr && owner->mOwner != nullptr) {
+        InstComponent& host = *owner->mOwner;
+        for (auto* slot : {&host.pitchEnvWindow, &host.ampEnvWindow, &host.waveShapeWindow,
+                           &host.biquadWindow, &host.vcfEnvWindow, &host.vcaEnvWindow})
+            if (*slot == this) {
+                *slot = nullptr;
+                break;
+            }
+    }
+    delete this;
+}
+
+PeriodicPartialComponent::BasicWindow*&
+PeriodicPartialComponent::slotOf(const juce::Button* b) const
+{
+    InstComponent& host = *mOwner;
+    if (b == pitchEnvButton.get())
+        return host.pitchEnvWindow;
+    if (b == ampEnvButton.get())
+        return host.ampEnvWindow;
+    if (b == waveShapeButton.get())
+        return host.waveShapeWindow;
+    if (b == vcfEnvButton.get())
+        return host.vcfEnvWindow;
+    if (b == vcaEnvButton.get())
+        return host.vcaEnvWindow;
+    return host.biquadWindow;
+}
+
+void PeriodicPartialComponent::openWindow(const juce::Button* b)
+{
+    if (mOwner == nullptr)
+        return;
+    BasicWindow*& slot = slotOf(b);
+    if (slot != nullptr) {
+        slot->toFront(true);
+        return;
+    }
+    const int inst = mInstIndex;
+    const int k = mPartialIndex;
+    const juce::String number(inst + 1);
+    juce::String title;
+    juce::Component* editor = nullptr;
+    int w = 802, h = 450;
+    if (b == pitchEnvButton.get()) {
+        title = "Pitch Env [" + number + "]";
+        editor = new PitchEnvDraw(inst, k, mParam);
+    } else if (b == ampEnvButton.get()) {
+        title = "AMP Env [" + number + "]";
+        editor = new AmpEnvDraw(inst, k, mParam, ParamEnvelope::env_osc_amp);
+    } else if (b == waveShapeButton.get()) {
+        title = "Wave Shape [" + number + "][" + juce::String(k + 1) + "]";
+        editor = new WaveShapeDraw(inst, k, mParam);
+        w = 376;
+        h = 394;
+    } else if (b == vcfEnvButton.get()) {
+        title = "VCF Env [" + number + "]";
+        editor = new FreqEnvDraw(inst, k, mParam);
+    } else if (b == vcaEnvButton.get()) {
+        title = "VCA Env [" + number + "]";
+        editor = new AmpEnvDraw(inst, k, mParam, ParamEnvelope::env_vca);
+    } else {
+        title = "Biquad Filter [" + number + "]";
+        editor = new BiquadDraw(inst, k, mParam, b == biquad2Button.get() ? 1 : 0);
+        w = 599;
+        h = 750;
+    }
+    auto* window = new BasicWindow(title);
+    window->setContentOwned(editor, true);
+    // The content area gets the table's size; title bar and border come on top.
+    window->setContentComponentSize(w, h);
+    window->centreWithSize(window->getWidth(), window->getHeight());
+    window->setVisible(true);
+    window->owner = this;
+    slot = window;
+}
+
+void PeriodicPartialComponent::retargetWindows()
+{
+    if (mOwner == nullptr)
+        return;
+    const InstComponent& host = *mOwner;
+    const int k = mPartialIndex;
+    const auto editorIn = [](BasicWindow* w) {
+        return w != nullptr ? w->getContentComponent() : nullptr;
+    };
+    if (auto* pitch = dynamic_cast<PitchEnvDraw*>(editorIn(host.pitchEnvWindow))) {
+        pitch->mPartialIndex = k;
+        pitch->fillCurves();
+        pitch->update();
+        pitch->repaint();
+    }
+    if (auto* amp = dynamic_cast<AmpEnvDraw*>(editorIn(host.ampEnvWindow)))
+        amp->changePartial(k);
+    if (auto* shape = dynamic_cast<WaveShapeDraw*>(editorIn(host.waveShapeWindow))) {
+        {
+            const ModelReadLock lock(mParam->mLock);
+            shape->mPartialIndex = k;
+            shape->mWaveShape = mParam->mInst[shape->mInstIndex]->mPartial[k]->mOsc->mWaveShape;
+        }
+        shape->repaint();
+    }
+    if (auto* biquad = dynamic_cast<BiquadDraw*>(editorIn(host.biquadWindow)))
+        biquad->changePartial(k);
+    if (auto* vcf = dynamic_cast<FreqEnvDraw*>(editorIn(host.vcfEnvWindow)))
+        vcf->changePartial(k);
+    if (auto* vca = dynamic_cast<AmpEnvDraw*>(editorIn(host.vcaEnvWindow)))
+        vca->changePartial(k);
+}
+
+void PeriodicPartialComponent::closeWindows()
+{
+    if (mOwner == nullptr)
+        return;
+    InstComponent& host = *mOwner;
+    for (auto* slot : {&host.pitchEnvWindow, &host.ampEnvWindow, &host.waveShapeWindow,
+                       &host.biquadWindow, &host.vcfEnvWindow, &host.vcaEnvWindow})
+        if (*slot != nullptr)
+            (*slot)->closeButtonPressed();
 }
 
 } // namespace korvo::plg

@@ -211,6 +211,11 @@ private:
     void applyColoursAndLooks();
     void installTexts();
     void takeRecords();
+    // The instrument window's slot of a title button's window kind.
+    BasicWindow*& slotOf(const juce::Button* titleButton) const;
+    void openWindow(const juce::Button* titleButton);
+    void retargetWindows();
+    void closeWindows();
 
     JUCE_DECLARE_NON_COPYABLE(PeriodicPartialComponent)
 };
