@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -151,9 +152,21 @@ public:
 } // namespace
 
 void printEditorGraphSummary(const std::map<std::string, double>& cpuTime);
+void printInstWindowSummary(const std::map<std::string, double>& cpuTime);
 
 int main(int argc, char** argv)
 {
+    // The instrument window's graph editors open desktop windows: without a display the
+    // program runs itself again on a private X server.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("KORVO_BENCH_XVFB") == nullptr) {
+        ::setenv("KORVO_BENCH_XVFB", "1", 1);
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        ::execvp("xvfb-run", args.data());
+        std::perror("xvfb-run");
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -175,5 +188,6 @@ int main(int argc, char** argv)
                     times.cpuTime["BM_RefuseFile" + arg]);
     }
     printEditorGraphSummary(times.cpuTime);
+    printInstWindowSummary(times.cpuTime);
     return 0;
 }

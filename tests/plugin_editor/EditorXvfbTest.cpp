@@ -10,58 +10,13 @@
 #include "plugin/editor/table/TableLevelEnvComponent.h"
 #include "plugin/editor/table/TableWaveShapeComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
-#include "tests/app/XWindows.h"
 #include "tests/plugin_editor/EditorHarness.h"
-#include "tests/support/XvfbMain.h"
+#include "tests/plugin_editor/XdotoolInput.h"
 
 using namespace korvo::plg;
 using namespace korvo::plg::test;
 
 namespace {
-
-void pump(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
-// Runs xdotool with the message loop turning, since it talks to our windows.
-int xdotool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xdotool");
-    const int status = korvo::test::runWithMessageLoop(args);
-    pump(80);
-    return status;
-}
-
-std::vector<std::string> moveTo(juce::Point<int> p)
-{
-    return {"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)};
-}
-
-int clickAt(juce::Point<int> p, int button, int repeat = 1)
-{
-    auto args = moveTo(p);
-    for (const char* a : {"click", "--repeat"})
-        args.push_back(a);
-    args.push_back(std::to_string(repeat));
-    args.push_back(std::to_string(button));
-    return xdotool(args);
-}
-
-int dragFromTo(juce::Point<int> a, juce::Point<int> b)
-{
-    auto args = moveTo(a);
-    args.insert(args.end(),
-                {"mousedown", "1", "mousemove", "--sync", std::to_string((a.x + b.x) / 2),
-                 std::to_string((a.y + b.y) / 2), "mousemove", "--sync", std::to_string(b.x),
-                 std::to_string(b.y), "mouseup", "1"});
-    return xdotool(args);
-}
-
-juce::Point<int> screenOf(juce::Component& c, juce::Point<float> local)
-{
-    return c.localPointToGlobal(local).roundToInt();
-}
 
 struct Window : juce::DocumentWindow
 {
@@ -98,23 +53,6 @@ struct TablePanel : juce::Component
     TableFreqEnvComponent vcf;
     TableLevelEnvComponent vca;
 };
-
-void saveArtifact(XWindows& x, const juce::String& title, const juce::String& file,
-                  juce::Image* out)
-{
-    const unsigned long w = x.find(title.toStdString());
-    ASSERT_NE(w, 0u) << title;
-    const juce::Image image = x.grab(w);
-    ASSERT_TRUE(image.isValid()) << title;
-    const juce::File dir(KORVO_ARTIFACT_DIR);
-    dir.createDirectory();
-    juce::FileOutputStream stream(dir.getChildFile(file));
-    stream.setPosition(0);
-    stream.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    if (out)
-        *out = image;
-}
 
 } // namespace
 
