@@ -66,7 +66,15 @@ public:
     const korvo::seq::ScoreLists& lists() const { return m_lists; }
 
 private:
+    struct Dot
+    {
+        juce::Image image;
+        juce::Colour colour;
+    };
+    const juce::Image& dotImage(Dot& dot, juce::Colour colour);
+
     korvo::seq::ScoreLists m_lists;
+    Dot m_baseDot, m_inverseDot;
 };
 
 class pictureBoxRightSeqCursorView : public SeqPaneBase
