@@ -2,6 +2,8 @@
 // sequencer's SequencerVCLink* as object when the window opens, and no object when it closes.
 #pragma once
 
+#include "app/sequencer/SeqViewController.h"
+
 namespace korvo {
 class MidiLib;
 }
@@ -16,9 +18,11 @@ public:
     virtual void OnMidi(int status, int data1, int data2) = 0;
 };
 
-class SequencerVCLink
+class SequencerVCLink : public SeqViewController
 {
 public:
-    virtual ~SequencerVCLink() = default;
     virtual SequencerViewLink* getSeqView() = 0;
+    // Called when the main window goes while the sequencer is open, before the audio
+    // buffers are freed: the transport stops and the play thread ends.
+    virtual void stopPlayThread() {}
 };

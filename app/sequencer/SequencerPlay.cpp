@@ -365,6 +365,13 @@ void SequencerView::changeValue(int id)
     m_controls.button(id) = 1; // the button has switched itself on
     bool warnNoPort = false;
     switch (id) {
+    case 0:
+    case 1:
+    case 2:
+        chooseTool(id);
+        break;
+    case 3:
+        break; // the line tool does nothing; its button stays pressed
     case 4: {
         Lock lock(m_playLock);
         if (iPlayMode == 0)
@@ -412,8 +419,13 @@ void SequencerView::changeValue(int id)
         WARN_MESSAGE("No MIDI IN port specified");
 }
 
-void SequencerView::keyDown(const std::string& characters)
+void SequencerView::keyDown(const std::string& characters, bool command)
 {
+    if (command) {
+        if (characters == "z" || characters == "Z")
+            undo();
+        return;
+    }
     char* end = nullptr;
     const long k = std::strtol(characters.c_str(), &end, 10);
     if (characters.empty() || *end != '\0' || k < 1 || k > 9)

@@ -94,12 +94,14 @@ void SequencerView::controlsChanged()
 
 void SequencerView::DispScore()
 {
-    m_scrollView->DispScore();
+    if (bReady)
+        m_scrollView->DispScore();
 }
 
 void SequencerView::DispInst()
 {
-    m_scrollView->DispInst();
+    if (bReady)
+        m_scrollView->DispInst();
 }
 
 void SequencerView::postToMain(std::atomic<bool>& pending, void (SequencerView::*work)())

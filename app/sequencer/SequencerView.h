@@ -8,6 +8,7 @@
 #include "app/sequencer/SeqClickSound.h"
 #include "app/sequencer/SeqDataMgrSettings.h"
 #include "app/sequencer/SeqSeams.h"
+#include "app/sequencer/SeqViewController.h"
 #include "app/sequencer/SequencerData.h"
 
 #include <array>
@@ -19,7 +20,15 @@
 #include <string>
 #include <thread>
 
-// What the Parts set on the window's controls, under the outlet names; main thread only.
+// The cursor over the note grid: the arrow, or the pencil or eraser of their tools.
+enum class SeqCursor
+{
+    arrow,
+    pencil,
+    eraser
+};
+
+// What the hub sets on the window's controls, under the outlet names; main thread only.
 struct SeqControlState
 {
     int mBtnArrow = 0, mBtnPencil = 0, mBtnEraser = 0, mBtnLine = 0;
@@ -31,20 +40,31 @@ struct SeqControlState
     std::string mStatusLabel1, mStatusLabel2, mStatusLabel3;
     // Item 1 of the edit menu (undo): enabled exactly while the history holds a snapshot.
     bool mUndoItemEnabled = false;
-    // The window's title, and the tempo field and stepper.
+    // The window's title, the time-signature and tempo fields and the tempo stepper.
     std::string mTitle;
+    std::string mTimeSigText;
     std::string mTempoText;
     int mTempoStepper = 0;
+    SeqCursor mCursor = SeqCursor::arrow;
+    // The window's frame height (the window reports it; resizeFrameRect may lower it) and
+    // the size of the scroll view's document.
+    int mFrameHeight = 0;
+    int mDocumentWidth = 0;
+    int mDocumentHeight = 0;
 
     // The value of the tool or transport button with id 0..8.
     int& button(int id);
 };
 
-class SequencerView : public SequencerViewLink
+class SequencerView : public SequencerViewLink, public SeqResponder
 {
 public:
     static constexpr int kTrackTableSize = 64;
     using TrackTable = std::array<int, kTrackTableSize>;
+    using ZoomTable = std::array<int, 6>;
+    // The tempo stepper's range.
+    static constexpr int kMinStepperTempo = 1;
+    static constexpr int kMaxStepperTempo = 999;
 
     SequencerView();
     ~SequencerView() override;
@@ -70,6 +90,58 @@ public:
     bool MESSAGE_YESNO(const std::string& text) const;
     // Sets status field 0, 1 or 2; other fields do nothing.
     void ShowStatus(int field, const std::string& text);
+
+    // --- Window set-up -------------------------------------------------------------------
+    // The hub's part of the window's set-up (tables, fields, settings); once per hub. The
+    // play thread is started apart (seqTimer).
+    void initParam();
+    // A fresh demo song, then the stored song file when it exists; fills the controls.
+    void load();
+    bool bReady = false;
+
+    // The controller of the window showing this hub; null while there is none.
+    void setViewController(SequencerVCLink* controller) { m_viewController = controller; }
+    SequencerVCLink* viewController() const { return m_viewController; }
+    // The controller presenting the hub: its window's controller, else the hub itself.
+    static SeqResponder* parentViewController(SequencerView* view);
+    // The controller presenting a component: the first of our view controllers among its
+    // parents, else the component itself.
+    template <typename View>
+    static auto parentViewController(View* view) -> decltype(view->getParentComponent())
+    {
+        for (auto* c = view != nullptr ? view->getParentComponent() : nullptr; c != nullptr;
+             c = c->getParentComponent())
+            if (dynamic_cast<SeqViewController*>(c) != nullptr)
+                return c;
+        return view;
+    }
+    // Asks the window to close through its controller's close path.
+    void FormClosing();
+
+    // --- Tools, cursor, entries, zoom and size -------------------------------------------
+    // Swaps pencil and eraser (the cursor follows at once); the arrow stays.
+    void ToggleCursor();
+    // The pointer entered or left the note grid.
+    void mouseEntered();
+    void mouseExited();
+    // Typed time signature "n/d": numerator 1..480, denominator 1..9, else a warning.
+    void onTimgSigText(const std::string& text);
+    // Typed tempo: a finite float above 0, else refused and the stored tempo shown again.
+    void onTempoText(const std::string& text);
+    void onTempoStepper(int value);
+    void onZoomOut();
+    void onZoomIn();
+    const ZoomTable& getDotsPerMeasTable() const { return m_iDotsPerMeasTable; }
+    // The stored zoom index, or 2 when it lies outside the table.
+    int zoomIdInUse() const;
+    // Applies the stored vertical range to the rows, the window and the panes.
+    void ShowVerticalRange();
+    // The window reports its frame height (on opening and after every resize).
+    void setFrameHeight(int height) { m_controls.mFrameHeight = height; }
+    // The tallest frame: 16 rows plus the toolbar, ruler, status row and title bar.
+    int maxFrameHeight() const;
+    // Lowers a taller window to maxFrameHeight and sizes the document to 200 measures.
+    void resizeFrameRect();
 
     // The seams; set them before the play thread starts. The hub doesn't own them.
     void setClock(SeqClock* clock);
@@ -99,8 +171,8 @@ public:
     void onRepeatSw(int value);
     // A tool or transport button with this id has switched itself on.
     void changeValue(int id);
-    // A key typed in the view; digits 1..9 seek.
-    void keyDown(const std::string& characters);
+    // A key typed in the view; digits 1..9 seek; with the command key (Ctrl), Z undoes.
+    void keyDown(const std::string& characters, bool command = false);
     // Resets the transport as loading a song does; selfStartTime becomes now.
     void resetTransport();
 
@@ -117,7 +189,8 @@ public:
     // The quantize id in use: a stored id outside the table counts as 3 ("1/8").
     int quantizeIdInUse() const;
 
-    // Redraws the note grid or the track list (through the scroll view).
+    // Redraws the note grid or the track list (through the scroll view); dropped until
+    // load has finished.
     void DispScore();
     void DispInst();
 
@@ -219,6 +292,10 @@ private:
     void endGate(const Track& track, int t);
     void queueMetronome(bool measure);
     void controlsChanged();
+    // Tool 0 arrow, 1 pencil or 2 eraser: edit mode and the four tool buttons.
+    void chooseTool(int tool);
+    void setHeightFromRange();
+    void applyZoom(int id);
     // Hand-overs to the main thread, dropped once the hub is gone; one pending each.
     void postToMain(std::atomic<bool>& pending, void (SequencerView::*work)());
     void seekScrollView();
@@ -228,6 +305,8 @@ private:
     std::int64_t now() const { return m_clock->nowMs(); }
 
     std::array<int, 14> m_iQuantizeTable{};
+    ZoomTable m_iDotsPerMeasTable{60, 120, 240, 360, 480, 600};
+    SequencerVCLink* m_viewController = nullptr;
     TrackTable m_iTrackOrder{};
     TrackTable m_iNextEvent{}, m_iNoteOffDuration{}, m_iNoteOffStartTick{}, m_iNoteOffVelocity{};
     std::atomic<bool> bTimerEnable{false};

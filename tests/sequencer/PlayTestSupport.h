@@ -20,6 +20,9 @@ public:
     void seekMeas(int meas) override { seeks.push_back(meas); }
     void renewCursor() override { ++cursorRedraws; }
     void DispScore() override { ++scoreRedraws; }
+    void DispInst() override { ++trackListRedraws; }
+    void renewBackGround() override { ++gridRedraws; }
+    void resize() override { ++resizes; }
     void load() override { ++loads; }
     void setVisibleOriginX(double x) override { originX = x; }
     double visibleOriginX() const override { return originX; }
@@ -27,6 +30,9 @@ public:
     std::vector<int> seeks;
     int cursorRedraws = 0;
     int scoreRedraws = 0;
+    int trackListRedraws = 0;
+    int gridRedraws = 0;
+    int resizes = 0;
     int loads = 0;
     double originX = 100.0;
 };
@@ -43,6 +49,7 @@ protected:
         m_view.setSystemSound(&m_sound);
         m_view.setScrollView(&m_scroll);
         m_view.resetTransport();
+        m_view.bReady = true; // as after load
     }
 
     void TearDown() override
