@@ -3,7 +3,11 @@
 // input through xdotool. A tab, a knob, a combo box, solo and mute, the graph-editor title
 // buttons, the partial buttons of an editor, the audition, another instrument and the close
 // button, with the model and the windows checked after each step and the screen grabbed.
+#include "plugin/editor/biquad/BiquadDraw.h"
+#include "plugin/editor/envelope/AmpEnvDraw.h"
+#include "plugin/editor/envelope/ScaleEnvDraw.h"
 #include "plugin/editor/inst/InstComponent.h"
+#include "plugin/editor/waveshape/WaveShapeDraw.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "tests/plugin/ChangeRecorder.h"
 #include "tests/plugin_editor/EditorHarness.h"
@@ -29,6 +33,7 @@ struct InstWindow : juce::DocumentWindow
         setUsingNativeTitleBar(false);
         setContentOwned(new InstComponent(inst, model), true);
         setContentComponentSize(980, 696);
+        // Left of the graph-editor windows, which open centred on the wide screen.
         setTopLeftPosition(40, 40);
         setVisible(true);
     }
@@ -63,6 +68,23 @@ struct RenderThread
     std::atomic<bool> stop{false};
     std::thread thread;
 };
+
+using Window = PeriodicPartialComponent::BasicWindow;
+
+// The partial an open graph editor shows.
+int partialOf(Window* w)
+{
+    auto* c = w->getContentComponent();
+    if (auto* e = dynamic_cast<AmpEnvDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<ScaleEnvDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<BiquadDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<WaveShapeDraw*>(c))
+        return e->mPartialIndex;
+    return -1;
+}
 
 } // namespace
 
@@ -122,11 +144,51 @@ TEST(InstWindowXvfb, RealInputThroughTheInstrumentWindow)
     EXPECT_TRUE(page.muteButtons[0]->getToggleState()); // silent through the solo
     EXPECT_FALSE(page.muteButtons[2]->getToggleState());
 
-    // 5. PLAY: a voice sounds and PLAY is lit until the render thread has finished it.
+    // 5. The seven title buttons: six windows, one per kind (the second biquad button finds
+    // the biquad window open).
+    const int desktop = juce::Desktop::getInstance().getNumComponents();
+    for (auto* b : {page.pitchEnvButton.get(), page.ampEnvButton.get(), page.waveShapeButton.get(),
+                    page.biquad1Button.get(), page.biquad2Button.get(), page.vcfEnvButton.get(),
+                    page.vcaEnvButton.get()})
+        ASSERT_EQ(clickAt(centreOf(*b), 1), 0);
+    pump(500);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktop + 6);
+    const std::array<Window*, 6> slots = {inst.pitchEnvWindow,  inst.ampEnvWindow,
+                                          inst.waveShapeWindow, inst.biquadWindow,
+                                          inst.vcfEnvWindow,    inst.vcaEnvWindow};
+    const char* titles[] = {"Pitch Env [1]",     "AMP Env [1]", "Wave Shape [1][3]",
+                            "Biquad Filter [1]", "VCF Env [1]", "VCA Env [1]"};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(slots[size_t(i)], nullptr) << titles[i];
+        EXPECT_NE(x.find(titles[i]), 0u) << titles[i];
+        EXPECT_EQ(partialOf(slots[size_t(i)]), 2) << titles[i];
+    }
+    // A second click opens nothing (it asks the window manager to raise the window; this
+    // server has none, so the window is moved out from under the others instead).
+    ASSERT_EQ(clickAt(centreOf(*page.ampEnvButton), 1), 0);
+    pump(300);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktop + 6);
+    EXPECT_EQ(inst.ampEnvWindow, slots[1]);
+    ASSERT_EQ(xdotool({"windowmove", std::to_string(x.find("AMP Env [1]")), "2050", "100"}), 0);
+    pump(300);
+
+    // 6. "Partial 5" in the AMP Env window: page 5 comes to the front, every editor follows.
+    auto& amp = *dynamic_cast<AmpEnvDraw*>(inst.ampEnvWindow->getContentComponent());
+    ASSERT_EQ(clickAt(centreOf(*amp.mPartialButtons.at(4)), 1), 0);
+    pump(300);
+    EXPECT_EQ(model->mCurrentPartial, 4);
+    EXPECT_EQ(inst.partialTabs->getCurrentTabIndex(), 4);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(partialOf(slots[size_t(i)]), 4) << titles[i];
+    juce::Image ampImage;
+    saveArtifact(x, "AMP Env [1]", "plg-inst-amp-env.png", &ampImage);
+    EXPECT_GT(countNear(ampImage, {152, 60, 632, 300}, juce::Colour(0xfff08000u), 40), 50);
+
+    // 7. PLAY: a voice sounds and PLAY is lit until the render thread has finished it.
     ASSERT_EQ(clickAt(centreOf(*inst.playButton), 1), 0);
     EXPECT_GE(model->mDrum->GetVoiceCount(), 1);
     EXPECT_TRUE(inst.playButton->getToggleState());
-    ASSERT_EQ(xdotool(moveTo({1200, 900})), 0); // no hover shade on the probed button
+    ASSERT_EQ(xdotool(moveTo({1050, 1500})), 0); // off the probed button, no hover shade
     juce::Image image;
     saveArtifact(x, "Instrument [1]", "plg-inst-window.png", &image);
     const int title = 26;
@@ -140,15 +202,19 @@ TEST(InstWindowXvfb, RealInputThroughTheInstrumentWindow)
     EXPECT_TRUE(runMessageLoopUntil([&] { return !inst.playButton->getToggleState(); }, 30000));
     EXPECT_EQ(model->mDrum->GetVoiceCount(), 0);
 
-    // 6. Another instrument, as the mixer switches it.
+    // 8. Another instrument, as the mixer switches it: the six windows close.
     window->setName("Instrument [2]");
     inst.changeInst(1);
     pump(200);
-    EXPECT_EQ(inst.partialTabs->getCurrentTabIndex(), 2);
+    EXPECT_EQ(inst.partialTabs->getCurrentTabIndex(), 4);
     EXPECT_EQ(inst.nameField->getText(), model->mInst[1]->mName);
     EXPECT_EQ(page.mInstIndex, 1);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktop);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(x.find(titles[i]), 0u) << titles[i];
+    EXPECT_EQ(inst.ampEnvWindow, nullptr);
 
-    // 7. The close button deletes the window and its content.
+    // 9. The close button deletes the window and its content.
     ASSERT_EQ(clickAt(centreOf(*window->getCloseButton()), 1), 0);
     pump(300);
     EXPECT_EQ(window, nullptr);
@@ -157,5 +223,5 @@ TEST(InstWindowXvfb, RealInputThroughTheInstrumentWindow)
 
 int main(int argc, char** argv)
 {
-    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_INST_XVFB", "2600x1700x24");
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_INST_XVFB", "3000x1700x24");
 }
