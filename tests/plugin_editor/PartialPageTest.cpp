@@ -76,6 +76,101 @@ TEST_F(EditorTest, PageHoldsItsChildrenInCreationOrder)
         EXPECT_EQ(childIndex(page, o.child), o.index) << o.index;
 }
 
+TEST_F(EditorTest, PageLayoutLooksAndColours)
+{
+    PeriodicPartialComponent page(0, 0, model.get(), nullptr);
+    using R = juce::Rectangle<int>;
+    const struct
+    {
+        const juce::Component* c;
+        R bounds;
+    } places[] = {
+        {page.oscillatorGroup.get(), R(7, 4, 316, 529)},
+        {page.vcfEnvGroup.get(), R(712, 40, 236, 138)},
+        {page.waveSlider.get(), R(25, 33, 48, 64)},
+        {page.biquad2FreqSlider.get(), R(328, 235, 48, 64)},
+        {page.resoSlider.get(), R(648, 28, 48, 64)},
+        {page.metalNSlider.get(), R(256, 447, 48, 64)},
+        {page.freqHLabel.get(), R(150, 431, 56, 24)},
+        {page.p1xLabel.get(), R(643, 220, 40, 24)},
+        {page.vcfThruButton.get(), R(710, 16, 72, 24)},
+        {page.vcaEnvButton.get(), R(724, 184, 60, 17)},
+        {page.biquad2TypeCombo.get(), R(334, 198, 74, 21)},
+        {page.biquadConnectCombo.get(), R(382, 141, 112, 32)},
+        {page.waveShapeTable.get(), R(331, 367, 217, 156)},
+        {page.vcaEnvTable.get(), R(720, 206, 225, 114)},
+        // The partial strips: strip 1 starts at 570, the others every 48 pixels from 568.
+        {page.partial1LevelSlider.get(), R(570, 394, 38, 114)},
+        {page.partial1Label.get(), R(575, 340, 24, 24)},
+        {page.partial1MuteButton.get(), R(591, 510, 18, 16)},
+        {page.partial2PanSlider.get(), R(610, 356, 48, 48)},
+        {page.partial4LevelSlider.get(), R(712, 394, 39, 114)},
+        {page.partial8SoloButton.get(), R(904, 510, 18, 16)},
+        {page.partial8MuteButton.get(), R(925, 510, 18, 16)},
+        {page.partial8PanSlider.get(), R(899, 356, 48, 48)},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(p.c->getBounds(), p.bounds) << p.bounds.toString();
+
+    // resized re-applies the layout, except for the sections set once and the routing box.
+    page.oscillatorGroup->setBounds(0, 0, 5, 5);
+    page.biquadConnectCombo->setBounds(0, 0, 5, 5);
+    page.cutoffGroup->setBounds(0, 0, 5, 5);
+    page.keySlider->setBounds(0, 0, 5, 5);
+    page.resized();
+    EXPECT_EQ(page.oscillatorGroup->getBounds(), R(0, 0, 5, 5));
+    EXPECT_EQ(page.biquadConnectCombo->getBounds(), R(0, 0, 5, 5));
+    EXPECT_EQ(page.cutoffGroup->getBounds(), R(568, 18, 67, 80));
+    EXPECT_EQ(page.keySlider->getBounds(), R(25, 138, 48, 64));
+
+    // Looks: 28 knobs, 16 solo and mute boxes, 7 title buttons; the rest draws with the
+    // editor's own.
+    int knobs = 0, boxes = 0, titles = 0;
+    for (auto* c : page.getChildren()) {
+        auto& look = c->getLookAndFeel();
+        knobs += &look == &page.customLookAndFeel1;
+        boxes += &look == &page.otherLookAndFeel;
+        titles += &look == &page.otherLookAndFeel2;
+    }
+    EXPECT_EQ(knobs, 28);
+    EXPECT_EQ(boxes, 16);
+    EXPECT_EQ(titles, 7);
+    for (const juce::Slider* c :
+         {page.waveSlider.get(), page.vcfVeloDepthSlider.get(), page.partial3LevelSlider.get()})
+        EXPECT_EQ(&c->getLookAndFeel(), &page.getLookAndFeel());
+    EXPECT_EQ(&page.partial3PanSlider->getLookAndFeel(), &page.customLookAndFeel1);
+    EXPECT_EQ(&page.partial3MuteButton->getLookAndFeel(), &page.otherLookAndFeel);
+
+    const struct
+    {
+        const juce::Component* c;
+        int id;
+        juce::uint32 argb;
+    } colours[] = {
+        {page.keySlider.get(), juce::Slider::thumbColourId, 0xffadad74},
+        {page.keySlider.get(), juce::Slider::trackColourId, 0xff000000},
+        {page.waveSlider.get(), juce::Slider::rotarySliderOutlineColourId, 0xff263238},
+        {page.cutoffSlider.get(), juce::Slider::thumbColourId, 0xff42c889},
+        {page.ampModOffsetSlider.get(), juce::Slider::thumbColourId, 0xff8a42c8},
+        {page.metalDutySlider.get(), juce::Slider::rotarySliderOutlineColourId, 0xff263238},
+        {page.partial5PanSlider.get(), juce::Slider::thumbColourId, 0xff8cc6f8},
+        {page.partial5LevelSlider.get(), juce::Slider::trackColourId, 0xff546b75},
+        {page.biquad2QSlider.get(), juce::Slider::textBoxTextColourId, 0xff909090},
+        {page.biquad2QSlider.get(), juce::Slider::textBoxOutlineColourId, 0xff4a5f6a},
+        {page.partial2SoloButton.get(), juce::TextButton::buttonOnColourId, 0xffc17979},
+        {page.partial2MuteButton.get(), juce::TextButton::buttonOnColourId, 0xff6495ed},
+        {page.biquad1Button.get(), juce::TextButton::buttonColourId, 0x00a45c94},
+        {page.ampModSourceCombo.get(), juce::ComboBox::backgroundColourId, 0xff323e44},
+        {page.vcfGroup.get(), juce::GroupComponent::outlineColourId, 0xff4a5f6a},
+        {page.freqLLabel.get(), juce::Label::textColourId, 0xff909090},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(c.c->findColour(c.id).getARGB(), c.argb) << std::hex << c.argb;
+    // Biquad knobs leave their thumb to the look.
+    EXPECT_FALSE(page.biquad1GainSlider->isColourSpecified(juce::Slider::thumbColourId));
+    EXPECT_EQ(snapshot(page).getPixelAt(950, 2), juce::Colour(0xff323e44u));
+}
+
 // A page of instrument 1 whose partial is not the current one, so its controls stay where the
 // test puts them, and a recorder of the codes it posts.
 class PageTest : public EditorTest
@@ -151,6 +246,8 @@ TEST_F(PageTest, KnobTextsAndTypedValues)
         {page.biquad1FreqSlider.get(), "1000", 227},
         {page.biquad1FreqSlider.get(), "inf", 400},
         {page.biquad1FreqSlider.get(), "nan", 0},
+        {page.biquad2QSlider.get(), "nan", 0},
+        {page.partial5LevelSlider.get(), "nan", 100}, // no number: 0 dB
         {page.biquad2QSlider.get(), "0", 0},
         {page.cutoffSlider.get(), "2000", 157},
         {page.cutoffSlider.get(), "-5", 0},
@@ -427,4 +524,3 @@ TEST_F(EditorTest, ChangeInstRetargetsThePageAndItsTables)
 }
 
 } // namespace
-
