@@ -175,6 +175,18 @@ void pictureBoxRightSeqScoreView::mouseDrag(const juce::MouseEvent& e)
     }
 }
 
+void pictureBoxRightSeqScoreView::mouseEnter(const juce::MouseEvent&)
+{
+    if (topView() != nullptr)
+        topView()->mouseEntered();
+}
+
+void pictureBoxRightSeqScoreView::mouseExit(const juce::MouseEvent&)
+{
+    if (topView() != nullptr)
+        topView()->mouseExited();
+}
+
 pictureBoxRightSeqCursorView::pictureBoxRightSeqCursorView()
 {
     setInterceptsMouseClicks(false, false);

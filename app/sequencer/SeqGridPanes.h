@@ -61,6 +61,9 @@ public:
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
+    // The hub sets the current tool's cursor while the pointer is over the notes.
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
     // The pointer in grid coordinates.
     juce::Point<double> convMousePos(const juce::MouseEvent& e) const;
     const korvo::seq::ScoreLists& lists() const { return m_lists; }

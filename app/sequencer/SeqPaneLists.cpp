@@ -105,13 +105,6 @@ Track* trackAt(SequencerData& song, int t)
     return const_cast<Track*>(trackAt(static_cast<const SequencerData&>(song), t));
 }
 
-// Swaps pencil and eraser where the hub offers it.
-template <typename View> auto toggleCursor(View& view, int) -> decltype(view.ToggleCursor(), void())
-{
-    view.ToggleCursor();
-}
-template <typename View> void toggleCursor(View&, long) {}
-
 } // namespace
 
 int saturateInt(std::int64_t v)
@@ -430,7 +423,7 @@ bool scoreMouseDown(SequencerView& view, double x, double y, bool left)
                 hit == 2 && track != nullptr && track->iOffInstrument >= 0 ? 2 : 1;
         }
     } else if (!left) {
-        toggleCursor(view, 0);
+        view.ToggleCursor();
     } else if (view.iEditMode == 1) {
         // Only a row of the song takes a note: the hit test names its track.
         const int height = view.HEIGHT_PER_TRACK > 0 ? view.HEIGHT_PER_TRACK : 1;

@@ -487,6 +487,20 @@ TEST_F(PaneMouseTest, EraserRemovesTheNoteUnderItAndAnEmptyClickClearsTheSelecti
     EXPECT_EQ(m_off->seq.size(), 1u);
 }
 
+TEST_F(PaneMouseTest, RightPressOnEmptySpaceSwapsPencilAndEraserOnly)
+{
+    const struct
+    {
+        int tool, after;
+    } cases[] = {{1, 2}, {2, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        m_view.iEditMode = c.tool;
+        EXPECT_FALSE(seq::scoreMouseDown(m_view, 300, 25, false));
+        EXPECT_EQ(m_view.iEditMode, c.after) << c.tool;
+    }
+    EXPECT_TRUE(m_plain->seq.empty());
+}
+
 TEST_F(PaneMouseTest, DragsMoveInTimeOrderOrStretchTheGateAndEndAtTheLimits)
 {
     addNote(*m_off, 0, 0, 90, 40);
