@@ -119,6 +119,9 @@ void MainViewVC2::viewWillDisappear()
     if (!m_loaded || m_closed)
         return;
     m_closed = true;
+    // An open sequencer stops playing, and its play thread ends, while the buffers exist.
+    if (mSeqVC != nullptr)
+        mSeqVC->stopPlayThread();
     korvo::SettingsStore& defaults = korvo::userDefaults();
     for (int i = 0; i < 16; ++i)
         defaults.setInt(noteKey(i), gNoteNo[i]);

@@ -24,7 +24,18 @@ SequencerView::SequencerView()
 
 SequencerView::~SequencerView()
 {
-    // The play thread ends with its hub; neither lock is held while it is joined.
+    endPlayThread();
+}
+
+void SequencerView::stopPlayThread()
+{
+    DoStop();
+    endPlayThread();
+}
+
+void SequencerView::endPlayThread()
+{
+    // Neither lock is held while the thread is joined.
     m_quit = true;
     bTimerEnable = false;
     if (playThread.joinable())

@@ -166,6 +166,9 @@ public:
     void renewCursor();
     // Starts the play thread (once); it runs a step every 2 ms until the hub goes.
     void seqTimer();
+    // Stops the transport and ends the play thread for good (the hub's window stays usable
+    // for editing). Never call it holding the play lock.
+    void stopPlayThread();
     // One step of the play thread.
     void seqTimer2();
     void onRepeatSw(int value);
@@ -296,6 +299,7 @@ private:
     void chooseTool(int tool);
     void setHeightFromRange();
     void applyZoom(int id);
+    void endPlayThread();
     // Hand-overs to the main thread, dropped once the hub is gone; one pending each.
     void postToMain(std::atomic<bool>& pending, void (SequencerView::*work)());
     void seekScrollView();

@@ -39,6 +39,9 @@ struct FakeSeqVC : SequencerVCLink
 {
     FakeSeqView view;
     SequencerViewLink* getSeqView() override { return &view; }
+    // Whether the capture buffer still existed when the sequencer was stopped.
+    void stopPlayThread() override { stoppedWithBuffers.push_back(gWave != nullptr); }
+    std::vector<bool> stoppedWithBuffers;
 };
 
 } // namespace
@@ -272,8 +275,12 @@ TEST_F(MainWindowFixture, ShutDownStoresSettingsStopsInputAndReleasesTheCapture)
     vc->viewDidLoad();
     view().noteField(0)->setText("40", juce::sendNotificationSync);
     dragKnob(*view().mMasterVolume(), 20);
+    FakeSeqVC seq;
+    korvo::NotificationCenter::defaultCenter().postNotification(
+        "ShowSeq", static_cast<SequencerVCLink*>(&seq));
 
     vc->viewWillDisappear();
+    EXPECT_EQ(seq.stoppedWithBuffers, std::vector<bool>{true});
     EXPECT_EQ(memory.getInt("NoteNum1"), 40);
     EXPECT_EQ(memory.getInt("NoteNum16"), 52);
     EXPECT_FLOAT_EQ(memory.getFloat("MasterVolume"), 0.8f);

@@ -70,6 +70,25 @@ TEST_F(PlayThreadTest, ShortSongPlaysInOrderAndStopsByItself)
     }
 }
 
+TEST_F(PlayThreadTest, StoppingThePlayThreadStopsTheTransportAndEndsTheSteps)
+{
+    SequencerView view;
+    view.set1.initData();
+    view.setNoteSink(&m_sink);
+    view.getSeq()->SetDefaultDrumMap();
+    view.getSeq()->SetDummyData();
+    view.resetTransport();
+    view.seqTimer();
+    view.changeValue(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    view.stopPlayThread();
+    EXPECT_EQ(view.iPlayMode, 0);
+    view.changeValue(4); // no thread steps any more
+    const std::uint64_t tick = view.iCurTick;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(view.iCurTick, tick);
+}
+
 TEST_F(PlayThreadTest, MainThreadEditsWhileThePlayThreadPlays)
 {
     SequencerView view;
