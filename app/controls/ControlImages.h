@@ -1,5 +1,7 @@
 // The images the controls load by name, all drawn here in code: the knob film strips and the
-// switch faces ("korvo_orange_40", "korvo_white_40", "korvo_master_60", "SwRedBack", ...).
+// switch faces ("korvo_orange_40", "korvo_white_40", "korvo_master_60", "SwRedBack", ...), the
+// sequencer's toolbar buttons ("Arrow32", "Arrow_W32", "Play_G32", "Rec_R32", ...) and its
+// cursor pictures ("Pencil.png", "Eraser.png").
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
