@@ -149,6 +149,21 @@ public:
     std::map<std::string, double> cpuTime;
 };
 
+class BenchApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "korvo-bench-plugin-editor"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted(const juce::String&) override {}
+    void systemRequestedQuit() override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException(const std::exception*, const juce::String&, int) override {}
+};
+
 } // namespace
 
 void printEditorGraphSummary(const std::map<std::string, double>& cpuTime);
@@ -167,6 +182,12 @@ int main(int argc, char** argv)
         ::execvp("xvfb-run", args.data());
         std::perror("xvfb-run");
     }
+    // An application instance before the display opens, so JUCE installs its X error
+    // handlers (a window manager's atoms that a bare server lacks are then only logged).
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+        return new BenchApplication();
+    };
+    std::unique_ptr<juce::JUCEApplicationBase> app(juce::JUCEApplicationBase::createInstance());
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
