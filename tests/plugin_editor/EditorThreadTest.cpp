@@ -6,44 +6,20 @@
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/table/TableFreqEnvComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
-#include "plugin/processor/engine/SndDrum.h"
-#include "tests/plugin_editor/EditorHarness.h"
-
-#include <atomic>
-#include <thread>
+#include "tests/plugin_editor/BusyModel.h"
 
 using namespace korvo::plg;
 using namespace korvo::plg::test;
 
 TEST(EditorThreads, EditsAgainstRenderingAndStateLoads)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    auto model = makeDefaultKit();
-    const auto state = documentOf(*model);
-    SndDrum drum(model.get());
-    model->mDrum = &drum;
-    drum.Prepare(44100.0, 256);
+    BusyModel busy(2);
+    KorvoParameter* model = busy.model.get();
 
-    std::atomic<bool> stop{false};
-    std::thread render([&] {
-        std::vector<float> l(256), r(256);
-        for (int i = 0; !stop.load(); ++i) {
-            const unsigned char on[3] = {0x90, static_cast<unsigned char>(35 + i % 4), 100};
-            drum.MidiIn(on, 3);
-            drum.Generate(l.data(), r.data(), 256);
-        }
-    });
-    std::thread loader([&] {
-        while (!stop.load()) {
-            ParameterDocument::setStateInformation(*model, *state);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-
-    AmpEnvDraw amp(0, 0, model.get(), ParamEnvelope::env_osc_amp);
-    WaveShapeDraw wave(0, 0, model.get());
-    BiquadDraw biquad(0, 0, model.get(), 0);
-    TableFreqEnvComponent table(0, 0, model.get(), ParamEnvelope::env_vcf);
+    AmpEnvDraw amp(0, 0, model, ParamEnvelope::env_osc_amp);
+    WaveShapeDraw wave(0, 0, model);
+    BiquadDraw biquad(0, 0, model, 0);
+    TableFreqEnvComponent table(0, 0, model, ParamEnvelope::env_vcf);
     table.setSize(200, 300);
     auto& g = amp.graph();
     for (int round = 0; round < 30; ++round) {
@@ -66,9 +42,5 @@ TEST(EditorThreads, EditsAgainstRenderingAndStateLoads)
         (void)snapshot(wave);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
-    stop = true;
-    render.join();
-    loader.join();
-    model->mDrum = nullptr;
     SUCCEED();
 }

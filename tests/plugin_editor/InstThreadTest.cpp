@@ -2,47 +2,21 @@
 // field edits, tab changes and partial-page edits on the message thread while a render thread
 // plays notes and a third thread loads host states. ThreadSanitizer must stay quiet.
 #include "plugin/editor/inst/InstComponent.h"
-#include "plugin/processor/engine/SndDrum.h"
-#include "tests/plugin_editor/EditorHarness.h"
-
-#include <atomic>
-#include <thread>
+#include "tests/plugin_editor/BusyModel.h"
 
 using namespace korvo::plg;
 using namespace korvo::plg::test;
 
 TEST(InstThreads, AuditionsAndPageEditsAgainstRenderingAndStateLoads)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    auto model = makeDefaultKit();
-    const auto state = documentOf(*model);
-    SndDrum drum(model.get());
-    model->mDrum = &drum;
-    drum.Prepare(44100.0, 256);
-
-    std::atomic<bool> stop{false};
-    std::thread render([&] {
-        std::vector<float> l(256), r(256);
-        for (int i = 0; !stop.load(); ++i) {
-            const unsigned char on[3] = {0x90, static_cast<unsigned char>(35 + i % 4), 100};
-            const unsigned char off[3] = {0x80, static_cast<unsigned char>(35 + (i + 2) % 4), 0};
-            drum.MidiIn(on, 3);
-            drum.MidiIn(off, 3);
-            drum.Generate(l.data(), r.data(), 256);
-        }
-    });
-    std::thread loader([&] {
-        while (!stop.load()) {
-            ParameterDocument::setStateInformation(*model, *state);
-            // Each load posts, and the window's forty tables refresh on every message: a
-            // pause lets the message thread through.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    // Each load posts, and the window's forty tables refresh on every message: a longer pause
+    // between loads lets the message thread through.
+    BusyModel busy(20);
+    KorvoParameter* model = busy.model.get();
 
     gRepeatSw = false;
     {
-        InstComponent w(0, model.get());
+        InstComponent w(0, model);
         for (int round = 0; round < 8; ++round) {
             // Audition: a single shot, then repeating, then stopped.
             gRepeatSw = round % 3 == 1;
@@ -70,9 +44,5 @@ TEST(InstThreads, AuditionsAndPageEditsAgainstRenderingAndStateLoads)
         w.stopTimer();
     }
     gRepeatSw = false;
-    stop = true;
-    render.join();
-    loader.join();
-    model->mDrum = nullptr;
     SUCCEED();
 }
