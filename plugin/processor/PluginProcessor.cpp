@@ -1,5 +1,6 @@
 #include "plugin/processor/PluginProcessor.h"
 
+#include "plugin/editor/PluginEditor.h"
 #include "plugin/processor/DefaultKit.h"
 #include "plugin/processor/HostParameterText.h"
 #include "plugin/processor/ParamFileUtil.h"
@@ -254,12 +255,12 @@ bool KorvoplgAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* KorvoplgAudioProcessor::createEditor()
 {
-    return nullptr; // the editor window comes later; hasEditor says so
+    return new KorvoplgAudioProcessorEditor(*this, mValueTreeState);
 }
 
 bool KorvoplgAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int KorvoplgAudioProcessor::getNumPrograms()

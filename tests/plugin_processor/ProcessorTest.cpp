@@ -115,7 +115,7 @@ TEST_F(Processor, FixedAnswers)
     EXPECT_TRUE(proc->acceptsMidi());
     EXPECT_FALSE(proc->producesMidi());
     EXPECT_FALSE(proc->isMidiEffect());
-    EXPECT_FALSE(proc->hasEditor());
+    EXPECT_TRUE(proc->hasEditor());
     EXPECT_EQ(proc->getTailLengthSeconds(), 0.0);
     EXPECT_EQ(proc->getNumPrograms(), 1);
     EXPECT_EQ(proc->getCurrentProgram(), 0);
