@@ -1,9 +1,6 @@
 #include "plugin/editor/mixer/MixerComponent.h"
 
-#if __has_include("plugin/editor/inst/InstComponent.h")
 #include "plugin/editor/inst/InstComponent.h"
-#define KORVO_HAS_INST_COMPONENT 1
-#endif
 #include "plugin/processor/engine/SndDrum.h"
 
 namespace korvo::plg {
@@ -180,21 +177,15 @@ void MixerComponent::pushInstButton(int inst)
     const auto title = juce::String::formatted("Instrument [%d]", inst + 1);
     if (instWindow != nullptr) {
         instWindow->setName(title);
-#if KORVO_HAS_INST_COMPONENT
         if (auto* content = dynamic_cast<InstComponent*>(instWindow->getContentComponent()))
             content->changeInst(inst);
-#endif
         instWindow->toFront(true);
         return;
     }
     instWindow =
         new BasicWindow(title, juce::Colour(0xff0e345a), juce::DocumentWindow::closeButton, true);
     instWindow->setUsingNativeTitleBar(false);
-#if KORVO_HAS_INST_COMPONENT
     instWindow->setContentOwned(new InstComponent(inst, model), true);
-#else
-    instWindow->setContentOwned(new juce::Component(), true);
-#endif
     instWindow->setContentComponentSize(kInstWindowWidth, kInstWindowHeight);
     instWindow->centreWithSize(instWindow->getWidth(), instWindow->getHeight());
     instWindow->setVisible(true);

@@ -1,0 +1,204 @@
+// The editor window end to end on a private X server: the processor's own editor in a top
+// level window, driven by real X input through xdotool. Pads, a level drag with its host
+// gesture, the instrument window opened, retargeted, closed and reopened, the FILE menu's
+// import chooser from the keyboard, and the editor's end taking its windows with it.
+#include "plugin/editor/PluginEditor.h"
+#include "plugin/editor/inst/InstComponent.h"
+#include "plugin/processor/ParamImport.h"
+#include "plugin/processor/engine/SndDrum.h"
+#include "tests/plugin_editor/EditorHarness.h"
+#include "tests/plugin_editor/ProcessorEditorFixture.h"
+#include "tests/plugin_editor/XdotoolInput.h"
+
+using namespace korvo::plg;
+using namespace korvo::plg::test;
+
+namespace {
+
+// What a host does with an editor: a window of its own around it.
+struct HostWindow : juce::DocumentWindow
+{
+    explicit HostWindow(juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow("Korvo-PLG editor", juce::Colours::black, 0)
+    {
+        setUsingNativeTitleBar(false);
+        setTitleBarHeight(0);
+        setContentNonOwned(editor, true);
+        setTopLeftPosition(0, 0);
+        setVisible(true);
+    }
+};
+
+juce::FileChooserDialogBox* openChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            return box;
+    return nullptr;
+}
+
+juce::FileBrowserComponent* browserOf(juce::Component& c)
+{
+    if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c))
+        return b;
+    for (auto* child : c.getChildren())
+        if (auto* b = browserOf(*child))
+            return b;
+    return nullptr;
+}
+
+class MixerXvfb : public ProcessorEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorEditorTest::SetUp();
+        ASSERT_TRUE(x.ok());
+        window = std::make_unique<HostWindow>(editor.get());
+        pump(500);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ProcessorEditorTest::TearDown();
+    }
+
+    XWindows x;
+    std::unique_ptr<HostWindow> window;
+};
+
+TEST_F(MixerXvfb, PadsLevelDragAndTheLook)
+{
+    ASSERT_NE(x.find("Korvo-PLG editor"), 0u);
+    ASSERT_EQ(xdotool(moveTo({1050, 330})), 0);
+    juce::Image image;
+    saveArtifact(x, "Korvo-PLG editor", "plg-editor-mixer.png", &image);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_GT(countPixels(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u)), 1500);
+    for (int pad : {1, 5, 9, 13}) {
+        const auto area = mixer->auditionPads[size_t(pad - 1)]->getBounds().reduced(6);
+        EXPECT_GT(countNear(image, area,
+                            juce::Colour(mixer->auditionPads[size_t(pad - 1)]->findColour(
+                                juce::TextButton::buttonColourId)),
+                            24),
+                  area.getWidth() * area.getHeight() / 2)
+            << pad;
+    }
+    const auto button = mixer->instButtons[2]->getBounds().reduced(4);
+    EXPECT_GT(countNear(image, button, juce::Colour(0xff4a5f6au), 16), 200);
+
+    // Pad 1 sounds when pressed.
+    EXPECT_EQ(processor->mDrum->GetVoiceCount(), 0);
+    ASSERT_EQ(clickAt(centreOf(*mixer->auditionPads[0]), 1), 0);
+    EXPECT_EQ(processor->mDrum->GetVoiceCount(), 1);
+
+    // A level drag reaches the host inside a gesture.
+    auto& knob = *strip(2).levelSlider;
+    HostRecorder recorder(host("Lvl03"));
+    const auto c = knob.getLocalBounds().getCentre().toFloat();
+    ASSERT_EQ(
+        dragFromTo(screenOf(knob, c.translated(0, -20)), screenOf(knob, c.translated(-20, 0))), 0);
+    pump(200);
+    ASSERT_GE(recorder.events.size(), 3u);
+    EXPECT_EQ(recorder.events.front(), HostRecorder::Event("begin"));
+    EXPECT_EQ(recorder.events.back(), HostRecorder::Event("end"));
+    EXPECT_LT(knob.getValue(), 50.0);
+    EXPECT_EQ(float(model->mInst[2]->mLevel), KorvoParameter::prmKnobToDb[int(knob.getValue())]);
+    EXPECT_FLOAT_EQ(host("Lvl03").getValue(), float(knob.getValue() / 100.0));
+}
+
+TEST_F(MixerXvfb, InstrumentWindowOpensRetargetsClosesAndGoesWithTheEditor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const int before = desktop.getNumComponents();
+
+    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[2]), 1), 0);
+    pump(400);
+    ASSERT_NE(mixer->instWindow, nullptr);
+    EXPECT_NE(x.find("Instrument [3]"), 0u);
+    auto* inst = dynamic_cast<InstComponent*>(mixer->instWindow->getContentComponent());
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->instIndex, 2);
+    EXPECT_EQ(inst->getWidth(), 980);
+    EXPECT_EQ(inst->getHeight(), 696);
+    EXPECT_EQ(mixer->instWindow->getContentComponentBorder().getTop(),
+              mixer->instWindow->getTitleBarHeight() +
+                  mixer->instWindow->getBorderThickness().getTop());
+    EXPECT_EQ(desktop.getNumComponents(), before + 1);
+
+    // Button 7: the same window, retitled, on instrument index 6.
+    auto* first = mixer->instWindow;
+    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[6]), 1), 0);
+    pump(300);
+    EXPECT_EQ(mixer->instWindow, first);
+    EXPECT_EQ(x.find("Instrument [3]"), 0u);
+    EXPECT_NE(x.find("Instrument [7]"), 0u);
+    EXPECT_EQ(inst->instIndex, 6);
+    EXPECT_EQ(desktop.getNumComponents(), before + 1);
+    juce::Image image;
+    saveArtifact(x, "Instrument [7]", "plg-editor-inst-window.png", &image);
+    EXPECT_GT(countNear(image, {20, 640, 200, 40}, juce::Colour(0xff323e44u), 2), 1000);
+
+    // Closed with its close button, then a fresh window on the next press, centred again.
+    ASSERT_EQ(clickAt(centreOf(*mixer->instWindow->getCloseButton()), 1), 0);
+    pump(300);
+    EXPECT_EQ(mixer->instWindow, nullptr);
+    EXPECT_EQ(x.find("Instrument [7]"), 0u);
+    EXPECT_EQ(desktop.getNumComponents(), before);
+    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[0]), 1), 0);
+    pump(400);
+    ASSERT_NE(mixer->instWindow, nullptr);
+    EXPECT_NE(x.find("Instrument [1]"), 0u);
+    const auto centre = desktop.getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    EXPECT_LE(mixer->instWindow->getBounds().getCentre().getDistanceFrom(centre), 2);
+
+    // The editor's end takes the window with it; a second editor opens as the first did.
+    window.reset();
+    editor.reset();
+    pump(300);
+    EXPECT_EQ(x.find("Instrument [1]"), 0u);
+    EXPECT_EQ(desktop.getNumComponents(), before - 1);
+    editor.reset(dynamic_cast<KorvoplgAudioProcessorEditor*>(processor->createEditor()));
+    mixer = editor->mixer;
+    window = std::make_unique<HostWindow>(editor.get());
+    pump(400);
+    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[3]), 1), 0);
+    pump(400);
+    EXPECT_NE(x.find("Instrument [4]"), 0u);
+}
+
+TEST_F(MixerXvfb, CtrlIOpensTheImportChooserInTheLastKitFolder)
+{
+    // A kit list in a folder of its own, imported once: the next chooser starts there.
+    const auto kit = tempHome.getChildFile("kit");
+    ASSERT_TRUE(kit.createDirectory());
+    const auto list = kit.getChildFile("My.allprm");
+    ASSERT_TRUE(list.replaceWithText("3,Missing.prm,40,127,64\r\n"));
+    ASSERT_TRUE(ParamImport::importKit(list.getFullPathName(), *model, [](auto&, auto&) {}));
+
+    ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+    ASSERT_EQ(xdotool({"key", "ctrl+i"}), 0);
+    EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
+    auto* box = openChooser();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Choose a file to import...");
+    EXPECT_NE(x.find("Choose a file to import..."), 0u);
+    auto* browser = browserOf(*box);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->getRoot(), kit);
+
+    // Escape closes it (once the dialog has the focus: no window manager hands it over);
+    // nothing is imported.
+    ASSERT_EQ(clickAt(screenOf(*box, {float(box->getWidth() / 2), 12.0f}), 1), 0);
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+    EXPECT_EQ(int(model->mInst[2]->mNoteNum), 35);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_MIXER_XVFB", "2600x1700x24");
+}
