@@ -1,5 +1,6 @@
 #include "app/sequencer/SeqGridPanes.h"
 
+#include "app/sequencer/SeqPanel.h"
 #include "app/sequencer/SeqScrollView.h"
 #include "app/sequencer/SequencerView.h"
 
@@ -159,9 +160,11 @@ void pictureBoxRightSeqScoreView::mouseDown(const juce::MouseEvent& e)
     if (topView() == nullptr || (!left && !e.mods.isRightButtonDown()))
         return;
     const juce::Point<double> p = convMousePos(e);
-    // The note dialog's view comes from the dialog factory; without it a right press on a
-    // note only selects and sounds it.
-    korvo::seq::scoreMouseDown(*topView(), p.x, p.y, left);
+    if (!korvo::seq::scoreMouseDown(*topView(), p.x, p.y, left))
+        return;
+    // Without the note dialog's view a right press on a note only selects and sounds it.
+    if (auto dialog = SeqPanel::getObjectWithName("SeqNoteInfoView"))
+        SeqPanel::present(std::move(dialog), *topView());
 }
 
 void pictureBoxRightSeqScoreView::mouseDrag(const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 #include "app/sequencer/SeqScrollView.h"
 
 #include "app/graph/JuceGraphicsContext.h"
+#include "app/sequencer/SeqPanel.h"
 #include "app/sequencer/SequencerView.h"
 #include "platform/api/MainThread.h"
 #include "platform/api/NotificationCenter.h"
@@ -60,9 +61,11 @@ void pictureBoxLeftInstView::mouseDown(const juce::MouseEvent& e)
 {
     if (topView() == nullptr || !isLeftOrRight(e))
         return;
-    // The track dialog's view comes from the dialog factory; without it a right press only
-    // selects the track.
-    korvo::seq::trackListMouseDown(*topView(), convMousePos(e).y, isLeft(e));
+    if (!korvo::seq::trackListMouseDown(*topView(), convMousePos(e).y, isLeft(e)))
+        return;
+    // Without the track dialog's view a right press only selects the track.
+    if (auto dialog = SeqPanel::getObjectWithName("SeqTrackInfoView"))
+        SeqPanel::present(std::move(dialog), *topView());
 }
 
 void pictureBoxLeftTopView::paint(juce::Graphics& g)

@@ -119,6 +119,11 @@ TEST_F(PaneViewTest, LeftPressEditsRightPressSelectsMiddlePressDoesNothing)
     EXPECT_EQ(m_view.iSelectedId, 0);
     EXPECT_EQ(m_sink.calls().size(), sounds + 1);
     EXPECT_EQ(m_view.iMouseMoveMode, 0);
+    // With no track dialog view, a right press on the list only selects the row's track.
+    press(scroll().pictureBoxLeftInst, {50.0f, 24.0f + kRow + 5.0f},
+          juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(m_view.iSelectedTrack, 1);
+    EXPECT_EQ(m_sink.calls().size(), sounds + 1);
 }
 
 TEST_F(PaneViewTest, OnlyLeftButtonDragsMoveANote)
