@@ -168,6 +168,7 @@ public:
 
 void printEditorGraphSummary(const std::map<std::string, double>& cpuTime);
 void printInstWindowSummary(const std::map<std::string, double>& cpuTime);
+void printEditorShellSummary(const std::map<std::string, double>& cpuTime);
 
 int main(int argc, char** argv)
 {
@@ -210,5 +211,8 @@ int main(int argc, char** argv)
     }
     printEditorGraphSummary(times.cpuTime);
     printInstWindowSummary(times.cpuTime);
+#if KORVO_BENCH_EDITOR_SHELL
+    printEditorShellSummary(times.cpuTime);
+#endif
     return 0;
 }
