@@ -4,6 +4,7 @@
 #include "app/editor/EditorWindow.h"
 #include "app/editor/InstEditorSegues.h"
 #include "app/mixer/MainViewVC2.h"
+#include "app/sequencer/SequencerMenu.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DisplayCheck.h"
 #include "app/shell/MainWindow.h"
@@ -48,6 +49,9 @@ public:
         korvo::app::registerInstrumentEditorSegues();
         m_delegate->setWindowEntry(AppDelegate::WindowEntry::NoteNumbers, "Note Numbers...",
                                    [] { korvo::app::performSegue(kSegueShowNoteNo); });
+        // "Open Panel" is there before any sequencer window exists.
+        m_sequencer = std::make_unique<SequencerMenu>();
+        m_delegate->setSequencerMenu([this] { return m_sequencer->build(); });
         m_delegate->applicationDidFinishLaunching();
     }
 
@@ -67,6 +71,9 @@ public:
         if (m_controller)
             m_controller->viewWillDisappear(); // nothing when the window closed already
         korvo::app::destroyEditorWindows();
+        if (m_delegate)
+            m_delegate->setSequencerMenu(nullptr);
+        m_sequencer.reset();
         m_window.reset();
         m_controller.reset();
         m_delegate.reset();
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MainViewVC2> m_controller;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<SequencerMenu> m_sequencer;
 };
 
 juce::JUCEApplicationBase* createKorvoApplication()
