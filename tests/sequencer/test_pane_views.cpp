@@ -3,6 +3,8 @@
 // the hand-over of a seek from another thread.
 #include "PlayTestSupport.h"
 
+#include "app/seqdialogs/SeqPanelView.h"
+#include "app/sequencer/SeqPanel.h"
 #include "app/sequencer/SeqScrollView.h"
 #include "platform/api/NotificationCenter.h"
 #include "tests/controls/SyntheticEvents.h"
@@ -37,10 +39,16 @@ protected:
         m_scrollView->initParam();
         m_scrollView->setTopView(&m_view);
         m_view.setScrollView(m_scrollView.get());
+        // The dialogs a right press presents are noted and closed at once.
+        SeqPanel::setModalRun([this](SeqPanelVC& vc) {
+            m_presented.push_back(vc.getName().toStdString());
+            vc.closeButtonPressed();
+        });
     }
 
     void TearDown() override
     {
+        SeqPanel::setModalRun(nullptr);
         m_view.setScrollView(nullptr);
         m_scrollView.reset();
         PlayEngineTest::TearDown();
@@ -69,6 +77,7 @@ protected:
     Track* m_kick = nullptr;
     Track* m_hat = nullptr;
     std::unique_ptr<SeqScrollView> m_scrollView;
+    std::vector<std::string> m_presented;
 };
 
 TEST_F(PaneViewTest, ListCornerAndRulerStayAtTheVisibleEdgesAndRowsStayLevel)
@@ -111,7 +120,7 @@ TEST_F(PaneViewTest, LeftPressEditsRightPressSelectsMiddlePressDoesNothing)
     press(score(), {130.0f, 2 * kRow + 25.0f}, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ(m_kick->seq.size() + m_hat->seq.size(), 2u);
 
-    // A right press on a note selects and sounds it only.
+    // A right press on a note selects and sounds it and opens the note dialog.
     m_view.iEditMode = 0;
     const auto sounds = m_sink.calls().size();
     press(score(), {240.0f, 25.0f}, juce::ModifierKeys::rightButtonModifier);
@@ -119,11 +128,12 @@ TEST_F(PaneViewTest, LeftPressEditsRightPressSelectsMiddlePressDoesNothing)
     EXPECT_EQ(m_view.iSelectedId, 0);
     EXPECT_EQ(m_sink.calls().size(), sounds + 1);
     EXPECT_EQ(m_view.iMouseMoveMode, 0);
-    // With no track dialog view, a right press on the list only selects the row's track.
+    // A right press on the list selects the row's track and opens the track dialog.
     press(scroll().pictureBoxLeftInst, {50.0f, 24.0f + kRow + 5.0f},
           juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(m_view.iSelectedTrack, 1);
     EXPECT_EQ(m_sink.calls().size(), sounds + 1);
+    EXPECT_EQ(m_presented, (std::vector<std::string>{"Note Info", "Track Info"}));
 }
 
 TEST_F(PaneViewTest, OnlyLeftButtonDragsMoveANote)

@@ -4,9 +4,11 @@
 #include "PlayTestSupport.h"
 
 #include "app/controls/ControlImages.h"
+#include "app/seqdialogs/SeqPanelView.h"
 #include "app/sequencer/SeqBitmapButton.h"
 #include "app/sequencer/SeqMenu.h"
 #include "app/sequencer/SeqMenuButton.h"
+#include "app/sequencer/SeqPanel.h"
 #include "tests/controls/SyntheticEvents.h"
 
 #include <gtest/gtest.h>
@@ -337,11 +339,21 @@ TEST_F(SeqMenusTest, FileItemsReachTheirCommands)
     m_view.setViewController(nullptr);
 }
 
-TEST_F(SeqMenusTest, DialogItemsWithoutADialogOpenNothingAndTakeNoSnapshot)
+TEST_F(SeqMenusTest, DialogItemsPresentTheirDialogs)
 {
+    std::vector<std::string> presented;
+    SeqPanel::setModalRun([&](SeqPanelVC& vc) {
+        presented.push_back(vc.getName().toStdString());
+        vc.closeButtonPressed();
+    });
+    // The copy takes a snapshot before the dialog opens and the dialog one more; Cancel
+    // keeps both.
     choose(m_edit, {"Copy Measures..."});
+    EXPECT_EQ(m_view.backup.getSeqArray().size(), 2u);
     choose(m_instruments, {"Metronome..."});
-    EXPECT_TRUE(m_view.backup.getSeqArray().empty());
+    EXPECT_EQ(m_view.backup.getSeqArray().size(), 2u);
+    SeqPanel::setModalRun(nullptr);
+    EXPECT_EQ(presented, (std::vector<std::string>{"Copy Measures", "Metronome Setting"}));
     EXPECT_TRUE(m_dialogs.alerts().empty());
 }
 
