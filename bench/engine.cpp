@@ -11,6 +11,7 @@
 #include "engine/synth/WaveCapture.h"
 #include "tools/korvo-render/OfflineRender.h"
 
+#include "bench/Alternating.h"
 #include "bench/PartialFloor.h"
 #include "bench/SummaryReporter.h"
 
@@ -239,6 +240,36 @@ void BM_FloorVoices(benchmark::State& state)
 }
 BENCHMARK(BM_FloorVoices)->ArgName("voices")->Arg(32);
 
+// The 32 full voices and the 32 floor voices in alternate blocks: their ratio with both sides
+// under the same load.
+void BM_FullVoicesAgainstFloor(benchmark::State& state)
+{
+    constexpr int kVoices = 32;
+    Prepare(kFullVoice);
+    for (int i = 0; i < kVoices; ++i)
+        gDrum.StartVoice(0, 127, false);
+    std::vector<korvo::bench::FloorVoice> floor;
+    for (int i = 0; i < kVoices; ++i)
+        floor.emplace_back(44100.0, i);
+    std::vector<float> l(kBlock), r(kBlock);
+    RenderEngineBlock(kBlock, l.data(), r.data());
+    korvo::bench::RunAlternating(
+        state,
+        [&] {
+            RenderMeasuredBlock(l.data(), r.data());
+            benchmark::DoNotOptimize(l.data());
+        },
+        [&] {
+            for (auto& v : floor)
+                v.Render(l.data(), r.data(), kBlock);
+            benchmark::DoNotOptimize(l.data());
+        });
+    if (gDrum.GetVoiceCount() != kVoices)
+        state.SkipWithError("a voice ended during the measurement");
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_FullVoicesAgainstFloor);
+
 // Baseline: 512 samples of std::sin, the same work on any run of this machine.
 void BM_BaselineSineBlock(benchmark::State& state)
 {
@@ -281,6 +312,9 @@ int main(int argc, char** argv)
                 std::printf("  %.3f x floor", voices / floorVoices);
             std::printf("\n");
         }
+    if (const auto* a = reporter.Find("BM_FullVoicesAgainstFloor"))
+        std::printf("  %-34s %8.3f x floor (median of alternate blocks)\n", "full voices",
+                    a->Counter("floor_ratio"));
     const char* starts[][2] = {
         {"BM_StartVoice/instrument:0", "StartVoice, full voice"},
         {"BM_StartVoice/instrument:1", "StartVoice, default-kit voice"},

@@ -8,6 +8,7 @@
 #include "plugin/processor/KorvoParameter.h"
 #include "plugin/processor/engine/SndDrum.h"
 
+#include "bench/Alternating.h"
 #include "bench/PartialFloor.h"
 #include "bench/SummaryReporter.h"
 
@@ -129,6 +130,34 @@ void BM_Floor16Voices(benchmark::State& state)
     report(state, kVoices);
 }
 
+// The 16 heavy voices and the 16 floor voices in alternate blocks: the heavy voices' share of
+// a core against the floor's, with both sides under the same load.
+void BM_Heavy16AgainstFloor(benchmark::State& state)
+{
+    Rig rig(true);
+    std::vector<korvo::bench::FloorVoice> floor;
+    for (int i = 0; i < kVoices; ++i)
+        floor.emplace_back(kRate, i);
+    const juce::ScopedNoDenormals noDenormals;
+    korvo::bench::RunAlternating(
+        state,
+        [&] {
+            std::fill(rig.left.begin(), rig.left.end(), 0.0f);
+            std::fill(rig.right.begin(), rig.right.end(), 0.0f);
+            rig.drum.Generate(rig.left.data(), rig.right.data(), kBlock);
+            benchmark::DoNotOptimize(rig.left.data());
+        },
+        [&] {
+            std::fill(rig.left.begin(), rig.left.end(), 0.0f);
+            std::fill(rig.right.begin(), rig.right.end(), 0.0f);
+            for (auto& v : floor)
+                v.Render(rig.left.data(), rig.right.data(), kBlock);
+            benchmark::DoNotOptimize(rig.left.data());
+        });
+    if (rig.drum.GetVoiceCount() != kVoices)
+        state.SkipWithError("a voice ended during the run");
+}
+
 // Baseline: one plain sine per sample into the block.
 void BM_SineBaseline(benchmark::State& state)
 {
@@ -148,6 +177,7 @@ BENCHMARK(BM_SineBaseline);
 BENCHMARK(BM_Floor16Voices);
 BENCHMARK(BM_DefaultKit16Voices);
 BENCHMARK(BM_Heavy16Voices);
+BENCHMARK(BM_Heavy16AgainstFloor);
 
 } // namespace
 
@@ -173,5 +203,9 @@ int main(int argc, char** argv)
                 std::printf("  %.3f x the floor's share", share / floorShare);
             std::printf("\n");
         }
+    if (const auto* a = reporter.Find("BM_Heavy16AgainstFloor"))
+        if (const double ratio = a->Counter("floor_ratio"); ratio > 0.0)
+            std::printf("  %-28s %.3f x the floor's share (median of alternate blocks)\n",
+                        "heavy voices", 1.0 / ratio);
     return 0;
 }
