@@ -95,92 +95,81 @@ double SndOsc::GenerateNOISE(int i)
     return i < int(b.size()) ? b[i] : 0.0;
 }
 
-template <class Samples> void SndOsc::Run(double* buf, int n, Samples samples)
+void SndOsc::Tick()
 {
-    // Pitch and step live in locals for the block (the buffer stores could alias them). The
-    // samples between two service points are generated as one run.
-    double p = pitch;
-    double s = step;
-    int i = 0;
-    while (i < n) {
-        const int run = m_pitchEnv.QuietRun(n - i);
-        samples(buf, i, run);
-        for (int k = 0; k < run; ++k) {
-            p += s;
-        }
-        if (run > 0) {
-            m_pitchEnv.SetCurrentLevel(p);
-        }
-        m_pitchEnv.Skip(run);
-        i += run;
-        if (i == n) {
-            break;
-        }
-        // The service point's sample.
-        m_pitchEnv.IncCurSample();
-        s = (m_pitchEnv.GetServiceValue() - p) / gServiceInterval;
-        (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
-        samples(buf, i, 1);
-        p += s;
-        m_pitchEnv.SetCurrentLevel(p);
-        ++i;
-    }
-    pitch = p;
-    step = s;
-}
-
-void SndOsc::Generate(double* buf, int n, bool mute)
-{
-    // The waveform is chosen once per block instead of through a call per sample; the
-    // choice matches SetType's. Each lambda writes samples [from, from + count).
-    if (mute) {
-        Run(buf, n, [](double* b, int from, int count) { std::fill_n(b + from, count, 0.0); });
+    if (!m_pitchEnv.IncCurSample()) {
         return;
     }
-    switch (waveType) {
+    step = (m_pitchEnv.GetServiceValue() - pitch) / gServiceInterval;
+    (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
+}
+
+void SndOsc::Render(double* buf, int from, int count, bool mute)
+{
+    if (count <= 0) {
+        return;
+    }
+    double* b = buf + from;
+    // The waveform is chosen once per run instead of through a call per sample; the choice
+    // matches SetType's.
+    switch (mute ? NOP : waveType) {
     case SIN:
-        Run(buf, n,
-            [this](double* b, int from, int count) { m_sin.Generate(b + from, count, 0.5); });
+        m_sin.Generate(b, count, 0.5);
         break;
     case SAW:
-        Run(buf, n,
-            [this](double* b, int from, int count) { m_saw.Generate(b + from, count, 0.5); });
+        m_saw.Generate(b, count, 0.5);
         break;
     case TRIANGLE:
-        Run(buf, n,
-            [this](double* b, int from, int count) { m_tri.Generate(b + from, count, 0.5); });
+        m_tri.Generate(b, count, 0.5);
         break;
-    case SQUARE: {
-        const double duty = m_param ? m_param->m_duty : 0.5;
-        Run(buf, n, [this, duty](double* b, int from, int count) {
-            m_square.Generate(b + from, count, duty);
-        });
+    case SQUARE:
+        m_square.Generate(b, count, m_param ? m_param->m_duty : 0.5);
         break;
-    }
     case Metallic:
-        Run(buf, n, [this](double* b, int from, int count) {
-            for (int i = from; i < from + count; ++i) {
-                b[i] = m_metallic.GenerateSample();
-            }
-        });
+        for (int i = 0; i < count; ++i) {
+            b[i] = m_metallic.GenerateSample();
+        }
         break;
     case NOISE:
     case NOISE2: {
+        // The noise streams are read at the frame's index within the block.
         const double* noise = nullptr;
         int size = 0;
         if (noiseIndex >= 0 && noiseIndex < int(gWhiteNoise.size())) {
             noise = gWhiteNoise[noiseIndex].data();
             size = int(gWhiteNoise[noiseIndex].size());
         }
-        Run(buf, n, [noise, size](double* b, int from, int count) {
-            for (int i = from; i < from + count; ++i) {
-                b[i] = i < size ? noise[i] : 0.0;
-            }
-        });
+        for (int i = from; i < from + count; ++i) {
+            buf[i] = i < size ? noise[i] : 0.0;
+        }
         break;
     }
     default:
-        Run(buf, n, [](double* b, int from, int count) { std::fill_n(b + from, count, 0.0); });
+        std::fill_n(b, count, 0.0);
         break;
+    }
+    double p = pitch;
+    for (int k = 0; k < count; ++k) {
+        p += step;
+    }
+    pitch = p;
+    m_pitchEnv.SetCurrentLevel(p);
+}
+
+void SndOsc::Generate(double* buf, int n, bool mute)
+{
+    int i = 0;
+    while (i < n) {
+        const int run = m_pitchEnv.QuietRun(n - i);
+        Render(buf, i, run, mute);
+        m_pitchEnv.Skip(run);
+        i += run;
+        if (i == n) {
+            break;
+        }
+        // The service point's sample.
+        Tick();
+        Render(buf, i, 1, mute);
+        ++i;
     }
 }

@@ -27,6 +27,16 @@ public:
     // its phase, while its pitch envelope runs on.
     void Generate(double* buf, bool mute) { Generate(buf, gBuffferSamples, mute); }
     void Generate(double* buf, int n, bool mute);
+
+    // Rendering in pieces between service points, for a caller that runs the partial's units
+    // side by side. Render writes samples [from, from + count) of buf, none of them a service
+    // point past the first; Tick moves the pitch envelope one sample on and, at a service
+    // point, retargets the pitch.
+    void Render(double* buf, int from, int count, bool mute);
+    void Tick();
+    int QuietRun(int n) const { return m_pitchEnv.QuietRun(n); }
+    void Skip(int n) { m_pitchEnv.Skip(n); }
+
     void StartRelease() { m_pitchEnv.StartRelease(); }
     bool IsSustain() const { return m_pitchEnv.IsSustain(); }
     int GetType() const { return waveType; }
@@ -68,10 +78,6 @@ private:
     void StartSAW(double f0, double c, double f1) { m_saw.Start(f0, c, f1); }
     void StartTRIANGLE(double f0, double c, double f1) { m_tri.Start(f0, c, f1); }
     void StartSQUARE(double f0, double c, double f1) { m_square.Start(f0, c, f1); }
-
-    // The block loop around one waveform's generator: samples(buf, from, count) writes a
-    // run of samples with no service point among them.
-    template <class Samples> void Run(double* buf, int n, Samples samples);
 
     void ServiceNOP(double) {}
     void ServiceSIN(double f) { m_sin.Service(f); }

@@ -29,6 +29,9 @@ public:
     // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
     // NOP partial, whose buffer is never read.
     void Generate(double* buf);
+    // Renders a into bufA and b into bufB, as a.Generate(bufA) and b.Generate(bufB) would;
+    // side by side (two samples per instruction) when their chains run alike.
+    static void GeneratePair(SndPartial& a, double* bufA, SndPartial& b, double* bufB);
     void StartRelease();
     void Truncate();
     bool IsOFF() const { return isOff; }
@@ -38,7 +41,20 @@ public:
 
     bool IsNop() const;
 
+    // The chain's state over a run of samples (defined with the render loops).
+    struct Chain;
+
 private:
+    struct Plan;
+    Plan MakePlan() const;
+    Chain BeginChain() const;
+    int QuietRun(int m, const Plan& plan) const;
+    void SkipUnits(int q, const Plan& plan);
+    void TickUnits(Chain& c, const Plan& plan);
+    void EndChain(const Chain& c, const Plan& plan);
+    template <int N>
+    static void Drive(SndPartial* const* parts, double* const* bufs, const Plan& plan);
+
     int index = 0;
     PartialParam* m_param = nullptr;
     SndOsc m_osc;

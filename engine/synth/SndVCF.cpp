@@ -94,29 +94,37 @@ void SndVCF::Start(int slot, int partial, int velocity)
     Service(m_env.GetServiceValue());
 }
 
+bool SndVCF::IsOn() const
+{
+    return m_param && !m_param->m_bThru;
+}
+
+void SndVCF::Tick()
+{
+    if (m_env.IncCurSample()) {
+        Service(m_env.GetServiceValue());
+    }
+}
+
 void SndVCF::Generate(double* buf, int n)
 {
-    if (!m_param || m_param->m_bThru) {
+    if (!IsOn()) {
         return;
     }
-    // Between service points the filter runs on copies of its state in locals, so they stay
-    // in registers instead of being reloaded after every store into the buffer.
-    const double resonance = m_param->m_resonance;
     int i = 0;
     while (i < n) {
         const int run = m_env.QuietRun(n - i);
-        korvo::dsp::StateVariableLowPass::Run r = m_lpf.Begin();
+        korvo::dsp::StateVariableLowPass::Run r = Begin();
         for (const int end = i + run; i < end; ++i) {
             buf[i] = r.Process(buf[i]);
         }
-        m_lpf.End(r);
+        End(r);
         m_env.Skip(run);
         if (i == n) {
             break;
         }
         // The service point's sample.
-        m_env.IncCurSample();
-        m_lpf.Service(Cutoff(m_env.GetServiceValue()), resonance);
+        Tick();
         buf[i] = m_lpf.Process(buf[i]);
         ++i;
     }

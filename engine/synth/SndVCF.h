@@ -35,6 +35,18 @@ public:
     void StartRelease() { m_env.StartRelease(); }
     bool IsSustain() const { return m_env.IsSustain(); }
 
+    // Not bypassed.
+    bool IsOn() const;
+
+    // Filtering in pieces between service points, on the filter's state held in the caller's
+    // locals: Begin takes it, End writes it back; Tick (between End and the next Begin) moves
+    // the envelope one sample on and, at a service point, retargets the cutoff.
+    korvo::dsp::StateVariableLowPass::Run Begin() const { return m_lpf.Begin(); }
+    void End(const korvo::dsp::StateVariableLowPass::Run& r) { m_lpf.End(r); }
+    void Tick();
+    int QuietRun(int n) const { return m_env.QuietRun(n); }
+    void Skip(int n) { m_env.Skip(n); }
+
     // The cutoff (Hz, at most maxCutoff) for an envelope value.
     double Cutoff(double envValue) const;
 
