@@ -17,7 +17,11 @@ public:
 
     explicit StateVariableLowPass(double sampleRate = 44100.0) : sampleRate(sampleRate) {}
 
-    void SetSamplerate(double sr) { sampleRate = sr; }
+    void SetSamplerate(double sr)
+    {
+        sampleRate = sr;
+        m_coefCutoff = NAN;
+    }
     double Samplerate() const { return sampleRate; }
 
     // Cutoff in Hz limited from above only.
@@ -40,7 +44,12 @@ public:
     void Service(double cutoffHz, double resonance)
     {
         cutoff = LimitCutoff(cutoffHz);
-        fTarget = Coefficient(cutoff);
+        // A held cutoff keeps its coefficient: no sine per control period (NaN never matches).
+        if (cutoff != m_coefCutoff) {
+            m_coefCutoff = cutoff;
+            m_coef = Coefficient(cutoff);
+        }
+        fTarget = m_coef;
         fStep = (fTarget - fCur) / kServiceInterval;
         damping = 1.0 / (resonance > minResonance ? resonance : minResonance);
         if (fCur + damping > kStabilityLimit) {
@@ -108,6 +117,9 @@ public:
 
 private:
     double sampleRate;
+    // The cutoff of the last Service and its coefficient.
+    double m_coefCutoff = NAN;
+    double m_coef = 0.0;
 };
 
 } // namespace korvo::dsp

@@ -4,6 +4,7 @@
 #include "engine/model/KitGlobals.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 // Saturating conversion: out-of-range abscissas from files must not overflow an int.
@@ -41,9 +42,29 @@ bool SndEnv::IsSustainPoint(int i) const
     return i >= 0 && i < Count() && m_list->list[i]->Sustain != 0;
 }
 
-void SndEnv::MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
-                      double y2) const
+double SndEnv::LineAt(const GraphLineEquation& l, Follow& f, int x)
 {
+    if (f.left > 0 && x - f.x == gServiceInterval) {
+        f.left -= 1;
+        f.x = x;
+        f.value *= f.factor;
+        return f.value;
+    }
+    const double v = l.Func(x);
+    if (geometric && l.m_xAxis == GraphLineEquation::XLin && l.m_yAxis == GraphLineEquation::YLog) {
+        f.x = x;
+        f.value = v;
+        f.factor = std::pow(10.0, l.slope * gServiceInterval);
+        f.left = std::isfinite(v) && std::isfinite(f.factor) ? kStepsPerAnchor : 0;
+    }
+    return v;
+}
+
+void SndEnv::MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
+                      double y2)
+{
+    // The values followed so far belong to the line replaced.
+    (&l == &sustainLine ? m_sustainFollow : m_follow).left = 0;
     l.emplace(GraphLineEquation::AxisType(xAxis), GraphLineEquation::AxisType(yAxis), x1, y1, x2,
               y2);
 }
@@ -69,6 +90,8 @@ void SndEnv::Start(int x, int y)
     nextPoint = -1;
     finished = false;
     releaseRatio = 1.0;
+    m_follow.left = 0;
+    m_sustainFollow.left = 0;
     if (Count() <= 1) {
         serviceValue = firstValue;
         return;
@@ -160,14 +183,14 @@ bool SndEnv::ServiceTick()
     switch (stage) {
     case kRunning:
         if (line && line->IsValid(sampleCount)) {
-            serviceValue = line->Func(nextService);
+            serviceValue = LineAt(*line, m_follow, nextService);
         } else {
             Advance(false);
         }
         break;
     case kSustaining:
         if (sustainLine) {
-            serviceValue = sustainLine->Func(sampleCount);
+            serviceValue = LineAt(*sustainLine, m_sustainFollow, sampleCount);
         }
         break;
     case kReleaseRequested: {
@@ -184,7 +207,7 @@ bool SndEnv::ServiceTick()
     }
     case kReleasing:
         if (curPoint >= 0 && line && line->IsValid(sampleCount)) {
-            serviceValue = line->Func(sampleCount);
+            serviceValue = LineAt(*line, m_follow, sampleCount);
         } else {
             AdvanceRelease();
         }

@@ -75,8 +75,28 @@ public:
     bool finished = false;
     std::optional<GraphLineEquation> sustainLine;
     double releaseRatio = 1.0;
+    // Values read as amplitudes or cutoffs may follow a segment by a constant factor per
+    // service interval instead of a power function each time (relative difference about
+    // 1e-14, re-anchored every kStepsPerAnchor services). The pitch envelope leaves this off:
+    // the table oscillators read without interpolation, so the least change of pitch could
+    // move a table index.
+    bool geometric = false;
 
 private:
+    static constexpr int kStepsPerAnchor = 64;
+    // The last value taken from a line and the factor to the value one interval on.
+    struct Follow
+    {
+        int x = 0;
+        int left = 0; // factor steps before the next exact value; 0: none valid
+        double value = 0.0;
+        double factor = 1.0;
+    };
+    // l at x, by the factor when x is one service interval past the last value taken.
+    double LineAt(const GraphLineEquation& l, Follow& f, int x);
+    Follow m_follow;
+    Follow m_sustainFollow;
+
     // The work of a service point (sampleCount has reached nextService).
     bool ServiceTick();
     int Count() const;
@@ -84,8 +104,7 @@ private:
     int Sample(int i) const;
     int RelSample(int i) const;
     bool IsSustainPoint(int i) const;
-    void MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
-                  double y2) const;
+    void MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2, double y2);
     // Running: moves to the next breakpoint and sets up what follows it.
     void Advance(bool atStart);
     // Releasing: the service when the present release line has run out or none exists yet.

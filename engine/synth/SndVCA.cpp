@@ -12,6 +12,7 @@ void SndVCA::SetParam(EnvParam* p, bool silentIfEmpty)
 {
     m_param = p;
     silentWhenEmpty = silentIfEmpty;
+    m_env.geometric = true;
     m_env.SetParam(p ? &p->m_controlPoints : nullptr);
 }
 

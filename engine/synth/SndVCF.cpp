@@ -64,6 +64,7 @@ SndVCF::SndVCF() : m_lpf(double(gSamplerate)) {}
 void SndVCF::SetParam(VCFParam* p)
 {
     m_param = p;
+    m_env.geometric = true;
     m_env.SetParam(p ? &p->m_VCFFcEnv.m_controlPoints : nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,46 @@ TEST(SndEnv, SegmentsAreStraightInDecibels)
     SndEnv env0;
     env0.SetParam(&zero);
     EXPECT_NEAR(std::log10(serviceAt(env0, 22048)), -5.0 * 22064 / 44100.0, 1e-9);
+}
+
+TEST(SndEnv, ValuesFollowedByAFactorStayOnTheExactLine)
+{
+    // Amplitude and cutoff envelopes step by a factor per service interval; over minutes of
+    // segment, a sustain decay and a release it must not drift from the power function the
+    // pitch envelope still evaluates.
+    ControlPointList list;
+    const int kMinutes = 10 * 60 * 44100;
+    setPoints(
+        list,
+        {{0, 1e-05}, {kMinutes, 40.0}, {kMinutes + 1000, 0.8, true}, {kMinutes + 900000, 1e-05}});
+    SndEnv exact;
+    SndEnv followed;
+    followed.geometric = true;
+    exact.SetParam(&list);
+    followed.SetParam(&list);
+    double worst = 0.0;
+    auto compare = [&](int samples) {
+        for (int i = 0; i < samples; ++i) {
+            exact.IncCurSample();
+            followed.IncCurSample();
+            const double a = exact.GetServiceValue();
+            const double b = followed.GetServiceValue();
+            worst = std::max(worst, std::abs(a - b) / a);
+        }
+    };
+    compare(kMinutes + 200000); // the long segment and part of the sustain decay
+    ASSERT_TRUE(exact.IsSustain());
+    exact.SetCurrentLevel(0.3);
+    followed.SetCurrentLevel(0.3);
+    exact.StartRelease();
+    followed.StartRelease();
+    compare(1000000);
+    EXPECT_TRUE(exact.IsOFF());
+    EXPECT_TRUE(followed.IsOFF());
+    // Far out on the time axis the power function's own argument loses digits (about 1e-11
+    // here); a stale or wrong factor would be off by orders of magnitude more.
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_GT(worst, 0.0); // the factor is in use
 }
 
 TEST(SndEnv, SustainDecayHalvesEvery44032Samples)
