@@ -1,0 +1,255 @@
+// Korvo-PLG's editor as a host shows it, on a private X server: the VST3 bundle's editor in
+// a host window, grabbed from the screen and driven with xdotool. The editor draws in a
+// window the plug-in embeds in ours, so it is reached only through X: pads, a level drag,
+// the instrument window and the six graph windows of its first page. The LV2 bundle's
+// editor is created, sized and deleted twice.
+#include "tests/host/HostedPlugin.h"
+#include "tests/plugin/ChangeRecorder.h"
+#include "tests/plugin_editor/XdotoolInput.h"
+
+#include <cmath>
+
+using namespace korvo::plg::test;
+
+namespace {
+
+[[maybe_unused]] auto* const temporaryHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+constexpr int kBlock = 512;
+
+// The host's window around the plug-in's editor, at the screen's top left, without a frame.
+struct HostWindow : juce::DocumentWindow
+{
+    explicit HostWindow(juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow("Korvo-PLG host", juce::Colours::black, 0)
+    {
+        setUsingNativeTitleBar(false);
+        setTitleBarHeight(0);
+        setContentNonOwned(editor, true);
+        setTopLeftPosition(0, 0);
+        setVisible(true);
+    }
+};
+
+// What the host hears of a parameter's gestures.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged(int, float) override { ++values; }
+    void parameterGestureChanged(int, bool starting) override { (starting ? begins : ends)++; }
+    int values = 0, begins = 0, ends = 0;
+};
+
+float renderPeak(juce::AudioPluginInstance& p, int blocks)
+{
+    juce::AudioBuffer<float> buffer(juce::jmax(2, p.getTotalNumOutputChannels()), kBlock);
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b) {
+        juce::MidiBuffer midi;
+        buffer.clear();
+        p.processBlock(buffer, midi);
+        peak = juce::jmax(peak, buffer.getMagnitude(0, 0, kBlock));
+    }
+    return peak;
+}
+
+// Pixels near `colour` in `area` of a grab.
+int near(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int n = 0;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x) {
+            const auto p = image.getPixelAt(x, y);
+            n += std::abs(p.getRed() - colour.getRed()) <= tolerance &&
+                 std::abs(p.getGreen() - colour.getGreen()) <= tolerance &&
+                 std::abs(p.getBlue() - colour.getBlue()) <= tolerance;
+        }
+    return n;
+}
+
+// Clicks at a point of an X window (relative to its top left).
+int clickInWindow(unsigned long window, juce::Point<int> at)
+{
+    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(at.x),
+                    std::to_string(at.y), "click", "1"});
+}
+
+// Waits until a window of that title is shown (or gone, with `shown` false).
+bool waitForWindow(XWindows& x, const std::string& title, bool shown = true)
+{
+    return runMessageLoopUntil([&] { return (x.find(title) != 0) == shown; }, 5000);
+}
+
+// Waits until the host window shows the mixer (the plug-in's embedded window is mapped and
+// painted some time after ours).
+bool waitForMixer(XWindows& x)
+{
+    return runMessageLoopUntil(
+        [&] {
+            const unsigned long w = x.find("Korvo-PLG host");
+            if (w == 0)
+                return false;
+            const auto image = x.grab(w);
+            return image.isValid() &&
+                   near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0) > 1500;
+        },
+        10000);
+}
+
+class HostedEditor : public ::testing::TestWithParam<const char*>
+{
+protected:
+    bool isVst3() const { return juce::String(GetParam()) == "VST3"; }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+};
+
+// Layout of the mixer (editor coordinates).
+juce::Point<int> padCentre(int pad)
+{
+    static const int x[] = {16, 77, 139, 203, 267, 331, 393, 458};
+    return {x[pad - 1] + 25, 302};
+}
+juce::Point<int> instButtonCentre(int inst)
+{
+    return {12 + 64 * (inst - 1) + 25, 219};
+}
+
+TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    auto instance = loadKorvoPlg(format, isVst3(), 44100.0, kBlock);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getWidth(), 1066);
+    EXPECT_EQ(editor->getHeight(), 338);
+    if (!isVst3()) {
+        // JUCE's LV2 host maps the plug-in's embedded window only now and then on a bare X
+        // server, so the X-driven part runs on the VST3 bundle; here the editor's own life.
+        editor.reset();
+        editor.reset(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getWidth(), 1066);
+        editor.reset();
+        return;
+    }
+    auto window = std::make_unique<HostWindow>(editor.get());
+    ASSERT_TRUE(waitForMixer(x));
+    pump(300);
+
+    // The look: background, pads 1, 5, 9, 13 and an instrument button.
+    ASSERT_EQ(xdotool(moveTo({1050, 10})), 0);
+    juce::Image image;
+    saveArtifact(x, "Korvo-PLG host", juce::String("plg-host-editor-") + GetParam() + ".png",
+                 &image);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_GT(near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0), 1500);
+    const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
+    for (int i = 0; i < 4; ++i) {
+        const int pad = 1 + 4 * i;
+        const auto c = pad <= 8 ? padCentre(pad) : padCentre(pad - 8).translated(506, 0);
+        EXPECT_GT(
+            near(image, juce::Rectangle<int>(40, 50).withCentre(c), juce::Colour(pads[i]), 24),
+            1500)
+            << pad;
+    }
+    EXPECT_GT(near(image, juce::Rectangle<int>(40, 24).withCentre(instButtonCentre(3)),
+                   juce::Colour(0xff4a5f6au), 16),
+              300);
+
+    // Pad 1 sounds in the next blocks.
+    EXPECT_EQ(renderPeak(*instance, 4), 0.0f);
+    ASSERT_EQ(clickAt(padCentre(1), 1), 0);
+    pump(100);
+    EXPECT_GT(renderPeak(*instance, 20), 1e-3f);
+
+    // A level drag reaches the host as a gesture.
+    juce::AudioProcessorParameter* level = nullptr;
+    for (auto* p : instance->getParameters())
+        if (p->getName(100) == "Level3")
+            level = p;
+    ASSERT_NE(level, nullptr);
+    GestureRecorder recorder;
+    level->addListener(&recorder);
+    const juce::Point<int> knob{8 + 64 * 2 + 28, 83 + 32};
+    ASSERT_EQ(dragFromTo(knob.translated(0, -20), knob.translated(-20, 0)), 0);
+    pump(300);
+    renderPeak(*instance, 2);
+    pump(100);
+    level->removeListener(&recorder);
+    EXPECT_GT(recorder.values, 0);
+    EXPECT_LT(level->getValue(), 0.6f);
+    EXPECT_EQ(recorder.begins, 1);
+    EXPECT_EQ(recorder.ends, 1);
+
+    // Button 3 opens "Instrument [3]", button 7 retitles it.
+    ASSERT_EQ(clickAt(instButtonCentre(3), 1), 0);
+    ASSERT_TRUE(waitForWindow(x, "Instrument [3]"));
+    ASSERT_EQ(clickAt(instButtonCentre(7), 1), 0);
+    ASSERT_TRUE(waitForWindow(x, "Instrument [7]"));
+    EXPECT_EQ(x.find("Instrument [3]"), 0u);
+    // Out of the way of the graph windows, which open centred.
+    const unsigned long inst = x.find("Instrument [7]");
+    ASSERT_EQ(xdotool({"windowmove", std::to_string(inst), "0", "400"}), 0);
+    pump(300);
+
+    // The first page's title buttons open the six graph windows (page at 9, 41 of the
+    // content, which lies under a 26-pixel title bar and a 1-pixel border).
+    struct Title
+    {
+        const char* window;
+        juce::Rectangle<int> button; // on the page
+    };
+    const Title titles[] = {
+        {"Pitch Env [7]", {100, 18, 64, 16}},      {"AMP Env [7]", {100, 215, 64, 16}},
+        {"Wave Shape [7][1]", {335, 316, 94, 16}}, {"Biquad Filter [7]", {335, 4, 60, 16}},
+        {"VCF Env [7]", {724, 39, 58, 17}},        {"VCA Env [7]", {724, 184, 60, 17}}};
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.window);
+        ASSERT_EQ(clickInWindow(inst, t.button.getCentre().translated(1 + 9, 26 + 41)), 0);
+        ASSERT_TRUE(waitForWindow(x, t.window));
+        pump(200);
+        juce::Image grab;
+        saveArtifact(x, t.window,
+                     juce::String("plg-host-") + GetParam() + "-" +
+                         juce::String(t.window).retainCharacters(
+                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") +
+                         ".png",
+                     &grab);
+        ASSERT_TRUE(grab.isValid());
+        EXPECT_GT(near(grab, grab.getBounds(), juce::Colour(0xff323e44u), 2) +
+                      near(grab, grab.getBounds(), juce::Colour(0xff0e345au), 2),
+                  1000);
+    }
+
+    // Closing the editor removes every window; a second editor opens.
+    window.reset();
+    editor.reset();
+    pump(500);
+    EXPECT_EQ(x.find("Instrument [7]"), 0u);
+    for (const auto& t : titles)
+        EXPECT_EQ(x.find(t.window), 0u) << t.window;
+    editor.reset(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    window = std::make_unique<HostWindow>(editor.get());
+    ASSERT_TRUE(waitForMixer(x));
+    pump(300);
+    ASSERT_EQ(clickAt(instButtonCentre(1), 1), 0);
+    EXPECT_TRUE(waitForWindow(x, "Instrument [1]"));
+    window.reset();
+    editor.reset();
+    pump(300);
+    EXPECT_EQ(x.find("Instrument [1]"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostedEditor, ::testing::Values("VST3", "LV2"));
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_HOST_EDITOR_XVFB", "3000x1700x24");
+}
