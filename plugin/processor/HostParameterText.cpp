@@ -1,4 +1,5 @@
 #include "plugin/processor/HostParameterText.h"
+#include "plugin/processor/ParameterDocument.h"
 
 #include "plugin/processor/KorvoParameter.h"
 #include "plugin/processor/ParamString.h"
@@ -20,7 +21,7 @@ int HostParameterText::levelFromText(const juce::String& text)
 {
     if (text == "-Inf")
         return 0;
-    double d = text.getDoubleValue();
+    double d = ParameterDocument::readDouble(text);
     if (!std::isfinite(d))
         d = 0.0; // a typed "nan" or "inf" is no number
     if (d <= -100.0)

@@ -54,7 +54,7 @@ const juce::XmlElement* pathNoCase(const juce::XmlElement* e,
 // single precision. NaN and infinities come through; beyond the float range is infinite.
 float readSingle(const juce::String& text)
 {
-    const double d = text.getDoubleValue();
+    const double d = ParameterDocument::readDouble(text);
     if (std::isnan(d))
         return std::numeric_limits<float>::quiet_NaN();
     if (std::fabs(d) > double(FLT_MAX))

@@ -15,6 +15,13 @@ namespace korvo::plg {
 
 namespace {
 
+// A read zero is +0: "-0" (or a negative value below the float range) would be written back
+// as "-0", which the framework's reader takes for +0, so a state would not read back the same.
+float positiveZero(float v)
+{
+    return v == 0.0f ? 0.0f : v;
+}
+
 constexpr juce::uint32 magicXmlNumber = 0x21324356;
 
 // ---- writing -------------------------------------------------------------------------
@@ -382,10 +389,10 @@ bool isEmptyMark(const juce::XmlElement& e)
 // A point coordinate: exact attribute name, missing reads 0; false when not finite.
 bool readCoordinate(const juce::XmlElement& pt, juce::StringRef name, float& out)
 {
-    const double d = pt.getDoubleAttribute(name, 0.0);
+    const double d = ParameterDocument::readDouble(pt.getStringAttribute(name));
     if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX))
         return false;
-    out = float(d);
+    out = positiveZero(float(d));
     return true;
 }
 
@@ -825,12 +832,44 @@ int ParameterDocument::readInt(const juce::String& text)
     return v > INT_MAX ? INT_MAX : int(v);
 }
 
+double ParameterDocument::readDouble(const juce::String& text)
+{
+    // The framework sums an exponent's digits in an int, which overflows on a long exponent
+    // ("1e3999999999"). Past six significant digits every exponent means infinity or zero
+    // alike, so such an exponent is read as 999999; other text goes through unchanged.
+    constexpr size_t kMaxExponentDigits = 6;
+    const char* s = text.toRawUTF8();
+    std::string clamped;
+    bool changed = false;
+    for (size_t i = 0; s[i] != 0;) {
+        const bool exponent = (s[i] == 'e' || s[i] == 'E');
+        clamped += s[i++];
+        if (!exponent)
+            continue;
+        if (s[i] == '+' || s[i] == '-')
+            clamped += s[i++];
+        while (s[i] == '0')
+            clamped += s[i++];
+        const size_t start = i;
+        while (s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i - start > kMaxExponentDigits) {
+            clamped.append(kMaxExponentDigits, '9');
+            changed = true;
+        } else {
+            clamped.append(s + start, i - start);
+        }
+    }
+    return changed ? juce::String::fromUTF8(clamped.c_str()).getDoubleValue()
+                   : text.getDoubleValue();
+}
+
 float ParameterDocument::readFloat(const juce::String& text)
 {
-    const double d = text.getDoubleValue();
+    const double d = readDouble(text);
     if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX))
         return 0.0f;
-    return float(d);
+    return positiveZero(float(d));
 }
 
 } // namespace korvo::plg

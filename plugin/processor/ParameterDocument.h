@@ -70,6 +70,9 @@ public:
     // leading-number reader with a non-finite result read as 0.
     static int readInt(const juce::String& text);
     static float readFloat(const juce::String& text);
+    // The framework's leading-number reader (juce::String::getDoubleValue: "nan" and "inf"
+    // included), safe on any text: every reader of typed or stored decimals goes through it.
+    static double readDouble(const juce::String& text);
 };
 
 } // namespace korvo::plg

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace korvo::plg::test {
 namespace {
@@ -281,6 +283,33 @@ TEST(ParameterDocumentNumbers, ReadIntAndFloat)
     EXPECT_EQ(ParameterDocument::readFloat("-23.5"), -23.5f);
     EXPECT_EQ(ParameterDocument::readFloat("inf"), 0.0f);
     EXPECT_EQ(ParameterDocument::readFloat(""), 0.0f);
+}
+
+// Exponents too long for the framework's int sum read as the infinity or zero they mean;
+// shorter ones and the text after the number are read as before.
+TEST(ParameterDocumentNumbers, ReadDoubleTakesAnyExponent)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"1e399999999999", inf},
+        {"-2.5E+99999999999999999999", -inf},
+        {"7e-3999999999", 0.0},
+        {"1e0000000000000000000003", 1000.0},
+        {"1e308", 1e308},
+        {"12.5e2xyz e99999999999", 1250.0},
+        {"  -0.75", -0.75},
+        {"abc", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParameterDocument::readDouble(c.text), c.expected) << c.text;
+    EXPECT_TRUE(std::isnan(ParameterDocument::readDouble("nan")));
+    EXPECT_EQ(ParameterDocument::readFloat("1e3999999999"), 0.0f);
+    for (const char* negativeZero : {"-0", "-1e-50", "-7e-3999999999"})
+        EXPECT_FALSE(std::signbit(ParameterDocument::readFloat(negativeZero))) << negativeZero;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "plugin/editor/biquad/BiquadDraw.h"
+#include "plugin/processor/ParameterDocument.h"
 
 #include "plugin/editor/common/GraphCoordinates.h"
 
@@ -20,7 +21,7 @@ float powf10(double exponent)
 // A typed number; NaN counts as no number at all.
 double typedNumber(const juce::String& text)
 {
-    const double x = text.getDoubleValue();
+    const double x = ParameterDocument::readDouble(text);
     return std::isnan(x) ? 0.0 : x;
 }
 

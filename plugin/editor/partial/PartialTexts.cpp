@@ -1,4 +1,5 @@
 #include "plugin/editor/partial/PartialTexts.h"
+#include "plugin/processor/ParameterDocument.h"
 
 #include "plugin/processor/ParamString.h"
 
@@ -58,7 +59,7 @@ juce::String cutoffText(double v)
 
 double cutoffValue(const juce::String& text)
 {
-    const double d = text.getDoubleValue();
+    const double d = ParameterDocument::readDouble(text);
     // Zero, negative and NaN (no number) all give the lowest position.
     if (!(d > 0.0))
         return 0.0;

@@ -11,7 +11,7 @@ namespace {
 // A typed number for the bounded value cells; NaN counts as no number.
 float boundedNumber(const juce::String& text)
 {
-    const double v = text.getDoubleValue();
+    const double v = ParameterDocument::readDouble(text);
     return std::isnan(v) ? 0.0f : float(v);
 }
 } // namespace

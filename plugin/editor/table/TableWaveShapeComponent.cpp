@@ -1,4 +1,5 @@
 #include "plugin/editor/table/TableWaveShapeComponent.h"
+#include "plugin/processor/ParameterDocument.h"
 
 namespace korvo::plg {
 
@@ -62,7 +63,7 @@ void TableWaveShapeComponent::delItem(int row)
 
 void TableWaveShapeComponent::textEdited(int row, int columnId, const juce::String& text)
 {
-    const double v = text.getDoubleValue();
+    const double v = ParameterDocument::readDouble(text);
     if ((columnId == 1 || columnId == 2) && -1.0 <= v && v <= 1.0) { // NaN fails
         const ModelWriteLock lock(model->mLock);
         auto& pts = waveShape->mPoints;
