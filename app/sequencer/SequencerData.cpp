@@ -273,10 +273,14 @@ void SequencerData::ImportDrum(const std::string& path)
         }
         if (fields.size() < 3)
             continue;
-        const int slot = korvo::file::kitIntValue(fields[0]) - 1;
+        // A slot number saturates at the int limits; one less is taken in 64 bits.
+        const long long slotIndex = static_cast<long long>(korvo::file::kitIntValue(fields[0])) - 1;
+        if (slotIndex < 0 || slotIndex >= kMaxTracks)
+            continue;
+        const int slot = static_cast<int>(slotIndex);
         {
             std::lock_guard<std::recursive_mutex> lock(parent->playLock());
-            if (slot < 0 || slot >= kMaxTracks || static_cast<std::size_t>(slot) >= tracks.size())
+            if (static_cast<std::size_t>(slot) >= tracks.size())
                 continue;
             std::string name = fields[1];
             const std::size_t dot = name.rfind('.');
