@@ -1,0 +1,260 @@
+// The note dialog in the real Korvo, on a private X server and JACK server, driven with
+// xdotool: a right click on a note opens it at the pointer, "ROLL" widens it, a roll adds
+// notes that play, and the roll values come back after the sequencer window is reopened.
+// A screenshot of the dialog at each width is kept.
+#include "tests/app/AppEndToEnd.h"
+#include "tests/app/JuceFilePanel.h"
+#include "tests/app/XWindows.h"
+#include "tests/support/JackTestServer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+using namespace korvo_e2e;
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr std::size_t kWindow = kRate / 100; // 10 ms
+
+// The sequencer window (a 1-pixel border and a 26-pixel title bar above the 40-pixel
+// toolbar): the play button, and the note grid's origin below the ruler, right of the list.
+constexpr int kToolbarY = 27 + 20;
+constexpr int kPlayX = 257;
+constexpr int kGridX = 1 + 200, kGridY = 27 + 40 + 24;
+// The main window's menu bar: "Sequencer" and its first item, "Open Panel".
+constexpr int kSequencerMenuX = 185, kOpenPanelY = 12;
+// The note dialog (content from (1, 27)): the roll switch, the roll's count and interval
+// fields and its create button.
+constexpr int kRollButtonX = 1 + 220, kRollButtonY = 27 + 238;
+constexpr int kRollFieldX = 1 + 428, kRollCountY = 27 + 52, kRollIntervalY = 27 + 82;
+constexpr int kCreateX = 1 + 523, kCreateY = 27 + 268;
+
+// One track (note 35, slot 1) with one note at the song's start; 4/4 at 120.
+const char* const kSong = "TesselEdit Ver1.3\n44\n120\n\n\n1\n"
+                          "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n1\n"
+                          "0,0,127,0,0\n64\n";
+
+fs::path artifactDir()
+{
+    const fs::path dir = KORVO_ARTIFACT_DIR;
+    fs::create_directories(dir);
+    return dir;
+}
+
+void click(unsigned long window, int x, int y, int button = 1)
+{
+    xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+             "click", std::to_string(button)});
+    std::this_thread::sleep_for(300ms);
+}
+
+// What xdotool prints for these arguments.
+std::string xdotoolOutput(const std::vector<std::string>& args)
+{
+    const fs::path out = artifactDir() / "xdotool.out";
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    waitExit(spawn(all, environmentWith({}), out.string()), 10s);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first two numbers after `label` in the text.
+std::pair<int, int> numbersAfter(const std::string& text, const std::string& label)
+{
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(label + "\\D*(-?\\d+)\\D+(-?\\d+)")))
+        return {-1, -1};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+void keep(const juce::Image& shot, const std::string& name)
+{
+    if (!shot.isValid())
+        return;
+    juce::FileOutputStream out(juce::File((artifactDir() / name).string()));
+    if (out.openedOk()) {
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+}
+
+// Onsets in seconds from the recording's start: a 10 ms window well above the one before.
+std::vector<double> onsets(const TestClient& client)
+{
+    const std::size_t frames = client.recorded();
+    std::vector<double> rmsOf;
+    for (std::size_t w = 0; (w + 1) * kWindow <= frames; ++w)
+        rmsOf.push_back(rms(client.left(), w * kWindow, kWindow));
+    std::vector<double> out;
+    for (std::size_t w = 1; w < rmsOf.size(); ++w) {
+        const double t = client.secondsAt(w * kWindow, kRate);
+        if (rmsOf[w] > 0.003 && rmsOf[w] > 4.0 * rmsOf[w - 1] &&
+            (out.empty() || t - out.back() > 0.5))
+            out.push_back(t);
+    }
+    return out;
+}
+
+class SeqDialogsEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string folder = (fs::temp_directory_path() / "korvo-seqdlg-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        m_folder = folder;
+        std::ofstream(m_folder / "One.seqkorvo") << kSong;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string settings() const
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+               "  <VALUE name=\"sSeqFilePath\" val=\"" +
+               (m_folder / "One.seqkorvo").string() + "\"/>\n</PROPERTIES>\n";
+    }
+
+    ::testing::AssertionResult start(JackTestServer& server, TestClient& client,
+                                     KorvoProcess& korvo, const fs::path& log)
+    {
+        if (!m_x.ok())
+            return ::testing::AssertionFailure() << "no X display";
+        if (!server.ready() || !client.ok() || !korvo.started())
+            return ::testing::AssertionFailure() << "no JACK server, client or Korvo";
+        if (!waitFor([&] { return (m_main = m_x.find("Korvo")) != 0; }, 60s))
+            return ::testing::AssertionFailure() << "no main window; see " << log;
+        if (!waitFor(
+                [&] {
+                    return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
+                           client.connect("Korvo:out_2", client.name(client.inR()).c_str());
+                },
+                60s))
+            return ::testing::AssertionFailure() << "Korvo's output not connected; see " << log;
+        std::this_thread::sleep_for(1500ms);
+        return ::testing::AssertionSuccess();
+    }
+
+    unsigned long waitWindow(const std::string& title)
+    {
+        unsigned long window = 0;
+        waitFor([&] { return (window = m_x.find(title)) != 0; }, 20s);
+        std::this_thread::sleep_for(700ms); // a new window ignores a click that comes at once
+        return window;
+    }
+
+    // "Sequencer" -> "Open Panel"; the window with that title.
+    unsigned long openPanel(const std::string& title)
+    {
+        click(m_main, kSequencerMenuX, 10);
+        const unsigned long menu = waitWindow("menu");
+        if (menu == 0)
+            return 0;
+        click(menu, 40, kOpenPanelY);
+        waitFor([&] { return m_x.find("menu") == 0; }, 10s);
+        return waitWindow(title);
+    }
+
+    // A right click on the song's note; the note dialog it opens, and where the pointer was.
+    unsigned long noteDialog(unsigned long seq, std::pair<int, int>& pointer)
+    {
+        click(seq, kGridX + 2, kGridY + 26, 3);
+        pointer = numbersAfter(xdotoolOutput({"getmouselocation"}), "x:");
+        return waitWindow("Note Info");
+    }
+
+    // Types into the dialog's field at (x, y) and confirms with Return.
+    static void enter(unsigned long dialog, int x, int y, const std::string& text)
+    {
+        click(dialog, x, y);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "30", text});
+        xdotool({"key", "Return"});
+        std::this_thread::sleep_for(200ms);
+    }
+
+    // Plays the song from its start and answers the onsets heard.
+    std::vector<double> play(TestClient& client, unsigned long seq)
+    {
+        client.recordAgain();
+        click(seq, kPlayX, kToolbarY);
+        std::this_thread::sleep_for(4500ms);
+        return onsets(client);
+    }
+
+    XWindows m_x;
+    unsigned long m_main = 0;
+    fs::path m_folder;
+};
+
+TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBack)
+{
+    JackTestServer server("korvo-seqdlg-" + std::to_string(::getpid()), kRate);
+    TestClient client(kRate * 6);
+    const fs::path log = artifactDir() / "korvo-seqdialogs.log";
+    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
+    ASSERT_TRUE(start(server, client, korvo, log));
+    const std::string title = "Korvo Drum Editor One []";
+    unsigned long seq = openPanel(title);
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
+
+    std::pair<int, int> pointer;
+    unsigned long dialog = noteDialog(seq, pointer);
+    ASSERT_NE(dialog, 0u) << "no note dialog; see " << log;
+    const std::string geometry = xdotoolOutput({"getwindowgeometry", std::to_string(dialog)});
+    EXPECT_EQ(numbersAfter(geometry, "Position:"), pointer) << geometry;
+    juce::Image shot = m_x.grab(dialog);
+    keep(shot, "note-info.png");
+    EXPECT_EQ(shot.getWidth(), 270);
+
+    click(dialog, kRollButtonX, kRollButtonY);
+    std::this_thread::sleep_for(500ms);
+    shot = m_x.grab(dialog);
+    keep(shot, "note-info-roll.png");
+    EXPECT_EQ(shot.getWidth(), 580);
+
+    // Four notes a second apart (240 clocks at 4/4 and 120), each louder than the last.
+    enter(dialog, kRollFieldX, kRollCountY, "4");
+    enter(dialog, kRollFieldX, kRollIntervalY, "240");
+    click(dialog, kCreateX, kCreateY);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
+
+    auto heard = play(client, seq);
+    std::string times;
+    for (double t : heard)
+        times += std::to_string(t) + " ";
+    ASSERT_EQ(heard.size(), 4u) << "the note and three added ones: " << times;
+    for (std::size_t i = 1; i < heard.size(); ++i)
+        EXPECT_NEAR(heard[i] - heard[i - 1], 1.0, 0.03) << i;
+
+    // Closed and opened again: the settings keep the roll values, and the song (reloaded from
+    // its unchanged file) rolls the same way.
+    m_x.requestClose(seq);
+    ASSERT_TRUE(waitFor([&] { return m_x.find(title) == 0; }, 10s));
+    ASSERT_TRUE(
+        waitFor([&] { return settingValue(korvo.settingsText(), "iRepeatNum") == "4"; }, 10s));
+    EXPECT_EQ(settingValue(korvo.settingsText(), "iRepeatIntvl"), "240");
+    seq = openPanel(title);
+    ASSERT_NE(seq, 0u);
+    EXPECT_EQ(play(client, seq).size(), 1u);
+    dialog = noteDialog(seq, pointer);
+    ASSERT_NE(dialog, 0u);
+    click(dialog, kRollButtonX, kRollButtonY);
+    click(dialog, kCreateX, kCreateY);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
+    EXPECT_EQ(play(client, seq).size(), 4u);
+}
+
+} // namespace
