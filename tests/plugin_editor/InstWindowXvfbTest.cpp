@@ -144,6 +144,23 @@ TEST(InstWindowXvfb, RealInputThroughTheInstrumentWindow)
     EXPECT_TRUE(page.muteButtons[0]->getToggleState()); // silent through the solo
     EXPECT_FALSE(page.muteButtons[2]->getToggleState());
 
+    // Fields: an edit of the loop time is dropped when the field loses focus and only Return
+    // commits it; the name keeps its edit.
+    ASSERT_EQ(clickAt(centreOf(*inst.loopTimeField), 1), 0);
+    ASSERT_EQ(xdotool({"type", "77"}), 0);
+    ASSERT_EQ(clickAt(centreOf(*inst.nameField), 1), 0);
+    EXPECT_EQ(gLoopTime, 1200);
+    EXPECT_EQ(inst.loopTimeField->getText(), "1200");
+    ASSERT_EQ(xdotool({"type", "Kick"}), 0);
+    ASSERT_EQ(clickAt(centreOf(*inst.msecCaption), 1), 0);
+    EXPECT_EQ(model->mInst[0]->mName, "Kick");
+    // (The refresh on the name's change message closes any field editor that is open.)
+    ASSERT_EQ(clickAt(centreOf(*inst.loopTimeField), 1), 0);
+    ASSERT_EQ(xdotool({"type", "250"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(gLoopTime, 250);
+    gLoopTime = 1200;
+
     // 5. The seven title buttons: six windows, one per kind (the second biquad button finds
     // the biquad window open).
     const int desktop = juce::Desktop::getInstance().getNumComponents();
