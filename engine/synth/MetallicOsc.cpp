@@ -56,3 +56,8 @@ double MetallicOsc::GenerateSample()
 {
     return m_squares.Step(m_param ? m_param->m_duty : 0.5);
 }
+
+void MetallicOsc::Generate(double* out, int n)
+{
+    m_squares.Step(out, n, m_param ? m_param->m_duty : 0.5);
+}

@@ -19,6 +19,8 @@ public:
     void Init();
     void InitKorvoSet();
     double GenerateSample();
+    // n samples, as n calls of GenerateSample give them.
+    void Generate(double* out, int n);
 
     int count = 0; // oscillators in use (6 for the fixed set)
     static constexpr const double* m_korvoSet = korvo::dsp::MetallicSquares::kKorvoSet;

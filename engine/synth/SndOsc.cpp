@@ -126,9 +126,7 @@ void SndOsc::Render(double* buf, int from, int count, bool mute)
         m_square.Generate(b, count, m_param ? m_param->m_duty : 0.5);
         break;
     case Metallic:
-        for (int i = 0; i < count; ++i) {
-            b[i] = m_metallic.GenerateSample();
-        }
+        m_metallic.Generate(b, count);
         break;
     case NOISE:
     case NOISE2: {

@@ -241,9 +241,31 @@ struct LowPassPair
     }
 };
 
+// mask ? a : b.
+inline __m128d Select(__m128d mask, __m128d a, __m128d b)
+{
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+// SndWaveShaping::Convert in both halves: the same interpolation, its special cases chosen by
+// masks; the table index is kept inside the table for the halves they replace.
 inline __m128d Curve(__m128d x, const SndWaveShaping& a, const SndWaveShaping& b)
 {
-    return _mm_set_pd(b.Convert(Pair{x}.Hi()), a.Convert(Pair{x}.Lo()));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d minusOne = _mm_set1_pd(-1.0);
+    const __m128d within = _mm_min_pd(_mm_max_pd(x, minusOne), one); // NaN gives -1
+    const __m128d pos = Mul(Add(within, one), _mm_set1_pd(50.0));
+    const __m128i index = _mm_cvttpd_epi32(pos);
+    const int i0 = std::min(_mm_cvtsi128_si32(index), SndWaveShaping::kTableSize - 2);
+    const int i1 =
+        std::min(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)), SndWaveShaping::kTableSize - 2);
+    const __m128d lo = _mm_set_pd(b.convert[i1], a.convert[i0]);
+    const __m128d hi = _mm_set_pd(b.convert[i1 + 1], a.convert[i0 + 1]);
+    __m128d y = Add(lo, Mul(Sub(pos, _mm_cvtepi32_pd(index)), Sub(hi, lo)));
+    // Index past the last interval, or x >= 1: 1; x <= -1: -1; NaN: 0.
+    y = Select(_mm_or_pd(_mm_cmpge_pd(x, one), _mm_cmpge_pd(pos, _mm_set1_pd(100.0))), one, y);
+    y = Select(_mm_cmple_pd(x, minusOne), minusOne, y);
+    return _mm_andnot_pd(_mm_cmpunord_pd(x, x), y);
 }
 
 template <int kRoute>

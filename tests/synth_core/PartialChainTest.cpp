@@ -4,6 +4,7 @@
 
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/SndDrum.h"
+#include "engine/synth/SndPartial.h"
 
 #include <cmath>
 
@@ -189,4 +190,80 @@ TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
     for (size_t i = 0; i < differ.L.size(); ++i)
         diff = std::max(diff, std::fabs(differ.L[i] - differ.R[i]));
     EXPECT_GT(diff, 0.1);
+}
+
+// Two partials rendered side by side give, bit for bit, what each gives alone: for every
+// routing, with the low-pass on and off, a signal hot enough to reach the curve's clipped
+// ends, a fade started part way (the pair then goes one at a time) and a silent output stage.
+TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
+{
+    struct Case
+    {
+        const char* name;
+        FilterConnection routing;
+        bool thru1, shapeThru, thru2, lowPassThru, silentOut;
+    };
+    const Case cases[] = {
+        {"serial, all on", FC_SERIAL, false, false, false, false, false},
+        {"serial, biquad 1 only", FC_SERIAL, false, true, true, false, false},
+        {"serial, curve only", FC_SERIAL, true, false, true, true, false},
+        {"serial, biquad 2 and curve", FC_SERIAL, true, false, false, false, false},
+        {"serial, all bypassed", FC_SERIAL, true, true, true, true, false},
+        {"parallel with curve", FC_PARALLEL, true, false, true, false, false},
+        {"parallel without curve", FC_PARALLEL, false, true, false, true, false},
+        {"silent output stage", FC_SERIAL, false, false, false, false, true},
+    };
+    const int n = 512;
+    SndObj::changeBuffSize(n);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartialParam base = gVoiceParam[0]->m_partialParam[0];
+        base.m_type = SAW;
+        base.m_filterConnection = c.routing;
+        base.m_biquad1.m_bThru = c.thru1;
+        base.m_waveShaping.m_bThru = c.shapeThru;
+        base.m_biquad2.m_bThru = c.thru2;
+        base.m_vcfParam.m_bThru = c.lowPassThru;
+        SetLowPass(base.m_biquad1, 2000.0);
+        base.m_biquad2.m_type = BQF_PEAKING;
+        base.m_biquad2.m_freq = 700.0;
+        base.m_biquad2.m_gain = 4.0;
+        // A curve whose ends are not +-1, so its clipped ends differ from its table.
+        auto& curve = base.m_waveShaping.m_controlPoints;
+        curve.RemoveAll();
+        curve.AddPoint(-1.0, 0.6, true, false);
+        curve.AddPoint(1.0, -0.6, true, false);
+        base.m_biquadLevel1 = 2.5; // past +-1 into the curve
+        base.m_biquadLevel2 = 1.5;
+        if (c.silentOut)
+            base.m_vcaParam.m_envParam.m_controlPoints.RemoveAll();
+        PartialParam params[4] = {base, base, base, base};
+        params[1].m_type = params[3].m_type = SQUARE;
+        params[1].gNoteNo = params[3].gNoteNo = 70;
+        SndPartial parts[4];
+        for (int k = 0; k < 4; ++k) {
+            parts[k].SetIndex(k % 2);
+            parts[k].SetParam(0, &params[k]);
+            parts[k].Start(0, 100);
+        }
+        std::vector<double> buf[4];
+        for (auto& b : buf)
+            b.assign(gMaxBuffferSamples, 0.0);
+        for (int block = 0; block < 12; ++block) {
+            if (block == 6) {
+                parts[1].Truncate();
+                parts[3].Truncate();
+            }
+            SndPartial::GeneratePair(parts[0], buf[0].data(), parts[1], buf[1].data());
+            parts[2].Generate(buf[2].data());
+            parts[3].Generate(buf[3].data());
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(buf[0][i], buf[2][i]) << "block " << block << ", frame " << i;
+                ASSERT_EQ(buf[1][i], buf[3][i]) << "block " << block << ", frame " << i;
+            }
+            ASSERT_EQ(parts[0].IsOFF(), parts[2].IsOFF());
+            ASSERT_EQ(parts[1].IsOFF(), parts[3].IsOFF());
+        }
+        EXPECT_GT(PeakAbs(buf[0]), c.silentOut ? -1.0 : 0.01);
+    }
 }
