@@ -4,8 +4,8 @@
 // the instrument window and the six graph windows of its first page. The LV2 bundle's
 // editor is created, sized and deleted twice.
 #include "tests/host/HostedPlugin.h"
+#include "tests/host/XProbe.h"
 #include "tests/plugin/ChangeRecorder.h"
-#include "tests/plugin_editor/XdotoolInput.h"
 
 #include <cmath>
 
@@ -50,28 +50,6 @@ float renderPeak(juce::AudioPluginInstance& p, int blocks)
         peak = juce::jmax(peak, buffer.getMagnitude(0, 0, kBlock));
     }
     return peak;
-}
-
-// Pixels near `colour` in `area` of a grab.
-int near(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x) {
-            const auto p = image.getPixelAt(x, y);
-            n += std::abs(p.getRed() - colour.getRed()) <= tolerance &&
-                 std::abs(p.getGreen() - colour.getGreen()) <= tolerance &&
-                 std::abs(p.getBlue() - colour.getBlue()) <= tolerance;
-        }
-    return n;
-}
-
-// Clicks at a point of an X window (relative to its top left).
-int clickInWindow(unsigned long window, juce::Point<int> at)
-{
-    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(at.x),
-                    std::to_string(at.y), "click", "1"});
 }
 
 // Waits until a window of that title is shown (or gone, with `shown` false).

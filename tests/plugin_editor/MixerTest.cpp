@@ -3,7 +3,9 @@
 #include "tests/controls/SyntheticEvents.h"
 #include "tests/plugin_editor/EditorHarness.h"
 #include "tests/plugin_editor/ProcessorEditorFixture.h"
+#include "tests/plugin_import/ImportFixture.h"
 
+#include "plugin/processor/ParamImport.h"
 #include "plugin/processor/engine/SndDrum.h"
 
 #include <cmath>
@@ -310,39 +312,28 @@ TEST_F(Mixer, PanelLayoutAndColours)
     EXPECT_EQ(mixer->getComponentAt(button), mixer->instButtons[0].get());
 }
 
-TEST_F(Mixer, FileCommandsNamesAndKeys)
+TEST_F(Mixer, ButtonsShowTheNamesAnImportStored)
 {
-    struct Case
-    {
-        int id;
-        const char* name;
-        const char* description;
-        char key;
-    };
-    auto& manager = mixer->commandManager;
-    for (const Case& c :
-         {Case{1, "Open", "Open paramters", 'o'}, Case{2, "Save", "Save paramters", 's'},
-          Case{3, "Import", "Import paramters", 'i'}}) {
-        SCOPED_TRACE(c.id);
-        const auto* info = manager.getCommandForID(c.id);
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->shortName, c.name);
-        EXPECT_EQ(info->description, c.description);
-        EXPECT_EQ(info->categoryName, "Menu");
-        EXPECT_EQ(info->flags, 0);
-        const juce::KeyPress key(c.key, juce::ModifierKeys::commandModifier, 0);
-        EXPECT_EQ(manager.getKeyMappings()->findCommandForKeyPress(key), c.id);
+    KitFolder kit;
+    kit.copy("Kick.prm", "Kick.prm");
+    kit.copy("LegacyKit.prm", "Legacy.prm");
+    kit.write("Kit.allprm", "2,Kick.prm,36,127,64\r\n5,Legacy.prm,38,100,64\r\n");
+    model->mNotify->dispatchPendingMessages();
+    ASSERT_TRUE(ParamImport::importKit(kit.path() + "/Kit.allprm", *model, [](auto&, auto&) {}));
+    model->mNotify->dispatchPendingMessages();
+    for (int k = 0; k < 16; ++k) {
+        juce::String name;
+        {
+            ModelReadLock lock(model->mLock);
+            name = model->mInst[k]->mName;
+        }
+        EXPECT_EQ(mixer->instButtons[size_t(k)]->getButtonText(), MixerComponent::buttonText(name))
+            << k;
+        EXPECT_EQ(strip(k).nameButton->getButtonText(), name) << k;
     }
-    EXPECT_EQ(manager.getNumCommands(), 3);
-    EXPECT_EQ(manager.getFirstCommandTarget(0), mixer);
-
-    const auto menu = mixer->getMenuForIndex(0, "FILE");
-    juce::PopupMenu::MenuItemIterator items(menu);
-    juce::StringArray texts;
-    while (items.next())
-        texts.add(items.getItem().isSeparator ? "-" : items.getItem().text);
-    EXPECT_EQ(texts, juce::StringArray({"Open", "Save", "-", "Import"}));
-    EXPECT_EQ(mixer->getMenuForIndex(1, "").getNumItems(), 0);
+    EXPECT_EQ(mixer->instButtons[1]->getButtonText(), "Kick");
+    EXPECT_EQ(mixer->instButtons[4]->getButtonText(), "Firs t");
+    EXPECT_EQ(mixer->instButtons[5]->getButtonText(), "Seco nd");
 }
 
 } // namespace

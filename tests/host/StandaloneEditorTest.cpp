@@ -1,0 +1,129 @@
+// The Korvo-PLG Standalone program on a private X server, with HOME in a temporary folder:
+// its window shows the editor (grabbed and probed), instrument button 1 opens the instrument
+// window, Ctrl+I after a click into the editor opens the import chooser and Escape closes
+// it, and a close request ends the program cleanly.
+#include "tests/host/XProbe.h"
+#include "tests/plugin/ChangeRecorder.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace korvo::plg::test;
+
+namespace {
+
+// The Standalone program as a child with a HOME of its own.
+class Standalone
+{
+public:
+    Standalone()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "korvo-plg-standalone-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        home = pattern;
+        pid = ::fork();
+        if (pid == 0) {
+            ::setenv("HOME", home.c_str(), 1);
+            ::execl(KORVO_PLG_STANDALONE, KORVO_PLG_STANDALONE, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Standalone()
+    {
+        if (pid > 0 && !exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (!home.empty())
+            juce::File(home).deleteRecursively();
+    }
+    // Waits for the program's end with the message loop turning; its exit status, or -1.
+    int wait(int timeoutMs)
+    {
+        int status = 0;
+        const bool ended =
+            runMessageLoopUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+        if (!ended)
+            return -1;
+        exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string home;
+    pid_t pid = -1;
+    bool exited = false;
+};
+
+TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    Standalone app;
+    ASSERT_GT(app.pid, 0);
+
+    // The window, once the editor inside it is painted (it sits at the bottom, under the
+    // program's own bar).
+    unsigned long window = 0;
+    juce::Image image;
+    juce::Point<int> editor;
+    ASSERT_TRUE(runMessageLoopUntil(
+        [&] {
+            window = x.find("Korvo-PLG");
+            if (window == 0)
+                return false;
+            image = x.grab(window);
+            if (!image.isValid() || image.getWidth() < 1066 || image.getHeight() < 338)
+                return false;
+            editor = {(image.getWidth() - 1066) / 2, image.getHeight() - 338};
+            return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor,
+                        juce::Colour(0xff313131u), 0) > 1500;
+        },
+        20000));
+    saveArtifact(x, "Korvo-PLG", "plg-standalone.png", &image);
+    const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
+    const int padX[] = {16, 267, 522, 779};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(near(image, juce::Rectangle<int>(padX[i] + 5, 280, 40, 44) + editor,
+                       juce::Colour(pads[i]), 24),
+                  1500)
+            << "pad " << 1 + 4 * i;
+    EXPECT_GT(
+        near(image, juce::Rectangle<int>(16, 207, 42, 24) + editor, juce::Colour(0xff4a5f6au), 16),
+        300);
+
+    // Instrument button 1.
+    ASSERT_EQ(clickInWindow(window, editor + juce::Point<int>(37, 219)), 0);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return x.find("Instrument [1]") != 0; }, 5000));
+
+    // A click into the editor's background, then Ctrl+I: the import chooser; Escape closes it
+    // once it has the focus (no window manager hands it over: a click on it gives it).
+    // The instrument window took the X focus; a window manager would hand it back on the
+    // click, here xdotool does.
+    ASSERT_EQ(xdotool({"windowfocus", std::to_string(window)}), 0);
+    ASSERT_EQ(clickInWindow(window, editor + juce::Point<int>(1040, 300)), 0);
+    ASSERT_EQ(xdotool({"key", "ctrl+i"}), 0);
+    unsigned long chooser = 0;
+    ASSERT_TRUE(runMessageLoopUntil(
+        [&] { return (chooser = x.find("Choose a file to import...")) != 0; }, 5000));
+    ASSERT_EQ(clickInWindow(chooser, {200, 12}), 0);
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_TRUE(
+        runMessageLoopUntil([&] { return x.find("Choose a file to import...") == 0; }, 5000));
+
+    // A close request ends the program with status 0.
+    x.requestClose(window);
+    EXPECT_EQ(app.wait(20000), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_STANDALONE_XVFB", "2600x1700x24");
+}
