@@ -244,6 +244,8 @@ TEST_F(PageTest, KnobTextsAndTypedValues)
         {page.partial5LevelSlider.get(), "-inf", 0}, // minus infinity, below -100 dB
         {page.biquad2LevelSlider.get(), "loud", 100},
         {page.biquad1FreqSlider.get(), "1000", 227},
+        // Its logarithm in single precision puts 3071 Hz on the half step, which rounds up.
+        {page.biquad2FreqSlider.get(), "3071", 292},
         {page.biquad1FreqSlider.get(), "inf", 400},
         {page.biquad1FreqSlider.get(), "nan", 0},
         {page.biquad2QSlider.get(), "nan", 0},

@@ -17,6 +17,10 @@ float powf10(double exponent)
 {
     return float(std::pow(10.0, exponent));
 }
+float log10Single(double x)
+{
+    return float(std::log10(double(float(x))));
+}
 
 // A typed number; NaN counts as no number at all.
 double typedNumber(const juce::String& text)
@@ -47,7 +51,7 @@ double BiquadDraw::freqValue(const juce::String& text)
     double x = typedNumber(text);
     if (x <= 0.0)
         x = 1e-10;
-    return double(float((std::log10(double(float(x))) - 1.30103) / 0.0075));
+    return double(float((log10Single(x) - 1.30103) / 0.0075));
 }
 
 juce::String BiquadDraw::qualText(double v)
@@ -60,7 +64,7 @@ double BiquadDraw::qualValue(const juce::String& text)
     double x = typedNumber(text);
     if (x <= 0.0)
         x = 1e-10;
-    return double(float((std::log10(double(float(x))) + 2.0) / 0.03));
+    return double(float((log10Single(x) + 2.0) / 0.03));
 }
 
 juce::String BiquadDraw::levelText(double v)
