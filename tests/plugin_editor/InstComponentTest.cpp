@@ -101,6 +101,100 @@ TEST_F(Inst, LayoutTextsAndFirstValues)
     EXPECT_EQ(countNear(image, {744, 600, 56, 56}, juce::Colour(0xff6aba65u), 12), 0);
 }
 
+TEST_F(Inst, ControlSettings)
+{
+    InstComponent w(0, model.get());
+    const juce::Colour grey(0xff909090u), frame(0xff4a5f6au), clear(0x00000000u);
+
+    // Captions and fields: font, alignment, how they edit, colours.
+    struct LabelRow
+    {
+        juce::Label* l;
+        bool editable; // on single and double click
+        bool dropsEditOnFocusLoss;
+        juce::Justification just;
+    };
+    const LabelRow labels[] = {
+        {w.nameCaption.get(), false, false, juce::Justification::centredLeft},
+        {w.noteCaption.get(), false, false, juce::Justification::centredLeft},
+        {w.msecCaption.get(), false, false, juce::Justification::centredLeft},
+        {w.nameField.get(), true, false, juce::Justification::centredLeft},
+        {w.noteField.get(), true, false, juce::Justification::centredLeft},
+        {w.loopTimeField.get(), true, true, juce::Justification::centredRight},
+    };
+    for (const auto& r : labels) {
+        const auto what = r.l->getText();
+        EXPECT_EQ(r.l->getName(), "new label") << what;
+        EXPECT_FLOAT_EQ(r.l->getFont().getHeight(), 15.0f) << what;
+        EXPECT_EQ(r.l->getFont().getTypefaceStyle(), "Regular") << what;
+        EXPECT_EQ(r.l->getJustificationType(), r.just) << what;
+        EXPECT_EQ(r.l->isEditableOnSingleClick(), r.editable) << what;
+        EXPECT_EQ(r.l->isEditableOnDoubleClick(), r.editable) << what;
+        EXPECT_EQ(r.l->doesLossOfFocusDiscardChanges(), r.dropsEditOnFocusLoss) << what;
+        EXPECT_EQ(r.l->findColour(juce::Label::textColourId), grey) << what;
+        EXPECT_EQ(r.l->findColour(juce::TextEditor::backgroundColourId), clear) << what;
+        EXPECT_EQ(r.l->findColour(juce::TextEditor::textColourId),
+                  r.editable ? juce::Colours::aliceblue : juce::Colours::black)
+            << what;
+        if (r.editable) {
+            EXPECT_EQ(r.l->findColour(juce::Label::backgroundColourId), frame) << what;
+            EXPECT_EQ(r.l->findColour(juce::Label::outlineColourId), grey) << what;
+        }
+    }
+    EXPECT_EQ(w.nameCaption->getText(), "NAME");
+    EXPECT_EQ(w.noteCaption->getText(), "NOTE#");
+    EXPECT_EQ(w.msecCaption->getText(), "msec");
+
+    struct ButtonRow
+    {
+        juce::Button* b;
+        const char* name;
+        const char* text;
+        int radioGroup;
+    };
+    const ButtonRow buttons[] = {
+        {w.disableToggle.get(), "new toggle button", "disable", 5},
+        {w.truncateToggle.get(), "new toggle button", "truncate", 5},
+        {w.repeatToggle.get(), "new toggle button", "Repeat", 0},
+        {w.stopButton.get(), "new button", "STOP", 100},
+        {w.playButton.get(), "new button", "PLAY", 100},
+    };
+    for (const auto& r : buttons) {
+        EXPECT_EQ(r.b->getName(), r.name) << r.text;
+        EXPECT_EQ(r.b->getButtonText(), r.text);
+        EXPECT_EQ(r.b->getRadioGroupId(), r.radioGroup) << r.text;
+    }
+    for (auto* t : {w.disableToggle.get(), w.truncateToggle.get(), w.repeatToggle.get()})
+        EXPECT_EQ(t->findColour(juce::ToggleButton::textColourId), grey);
+    for (auto* b : {w.stopButton.get(), w.playButton.get()}) {
+        EXPECT_EQ(b->findColour(juce::TextButton::buttonColourId), frame);
+        EXPECT_EQ(b->findColour(juce::TextButton::textColourOffId), grey);
+    }
+    EXPECT_EQ(w.playButton->findColour(juce::TextButton::buttonOnColourId),
+              juce::Colour(0xff6aba65u));
+    EXPECT_TRUE(w.playButton->getTriggeredOnMouseDown());
+    EXPECT_FALSE(w.stopButton->getClickingTogglesState());
+
+    for (auto* g : {w.instrumentGroup.get(), w.noteOffGroup.get()}) {
+        EXPECT_EQ(g->getName(), "new group");
+        EXPECT_EQ(g->findColour(juce::GroupComponent::textColourId), grey);
+    }
+    EXPECT_EQ(w.noteOffGroup->getText(), "NOTE OFF");
+    auto& bar = w.partialTabs->getTabbedButtonBar();
+    EXPECT_EQ(bar.getOrientation(), juce::TabbedButtonBar::TabsAtTop);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(bar.getTabBackgroundColour(k), frame) << k;
+    EXPECT_EQ(w.partialTabs->getTabContentComponent(3)->getNumChildComponents(), 1);
+
+    // A click on a lit PLAY leaves it lit and still starts the audition.
+    w.playButton->triggerClick();
+    pump();
+    w.playButton->triggerClick();
+    pump();
+    EXPECT_TRUE(w.playButton->getToggleState());
+    EXPECT_TRUE(w.isTimerRunning());
+}
+
 TEST_F(Inst, NoteFieldTakesOnlyNotesOneTo127)
 {
     InstComponent w(0, model.get());
