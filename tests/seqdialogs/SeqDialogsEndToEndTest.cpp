@@ -1,7 +1,9 @@
-// The note dialog in the real Korvo, on a private X server and JACK server, driven with
-// xdotool: a right click on a note opens it at the pointer, "ROLL" widens it, a roll adds
-// notes that play, and the roll values come back after the sequencer window is reopened.
-// A screenshot of the dialog at each width is kept.
+// The sequencer dialogs in the real Korvo, on a private X server and JACK server, driven
+// with xdotool: a right click on a note opens the note dialog at the pointer, "ROLL" widens
+// it, a roll adds notes that play, and the roll values come back after the sequencer window
+// is reopened; the track dialog's volume moves the main window's knob; a copy with an
+// overlap answered yes reaches the saved song; the metronome clicks while playing. A
+// screenshot of each dialog is kept.
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
 #include "tests/app/XWindows.h"
@@ -28,6 +30,8 @@ constexpr std::size_t kWindow = kRate / 100; // 10 ms
 constexpr int kToolbarY = 27 + 20;
 constexpr int kPlayX = 257;
 constexpr int kGridX = 1 + 200, kGridY = 27 + 40 + 24;
+// The toolbar's menu label.
+constexpr int kMenuButtonX = 45;
 // The main window's menu bar: "Sequencer" and its first item, "Open Panel".
 constexpr int kSequencerMenuX = 185, kOpenPanelY = 12;
 // The note dialog (content from (1, 27)): the roll switch, the roll's count and interval
@@ -35,6 +39,14 @@ constexpr int kSequencerMenuX = 185, kOpenPanelY = 12;
 constexpr int kRollButtonX = 1 + 220, kRollButtonY = 27 + 238;
 constexpr int kRollFieldX = 1 + 428, kRollCountY = 27 + 52, kRollIntervalY = 27 + 82;
 constexpr int kCreateX = 1 + 523, kCreateY = 27 + 268;
+constexpr int kNoteCancelX = 1 + 140, kNoteCancelY = 27 + 268;
+// The track dialog's volume slider, near its low end.
+constexpr int kVolumeX = 1 + 118, kVolumeY = 27 + 142;
+// The copy dialog: its three fields and OK; the metronome dialog: its play switch and OK.
+constexpr int kCopyFieldX = 1 + 145, kCopyFromY = 27 + 22, kCopyToY = 27 + 52, kCopyForY = 27 + 82;
+constexpr int kCopyOkX = 1 + 212, kCopyOkY = 27 + 198;
+constexpr int kPlaySwitchX = 1 + 260, kPlaySwitchY = 27 + 22;
+constexpr int kMetronomeOkX = 1 + 272, kMetronomeOkY = 27 + 198;
 
 // One track (note 35, slot 1) with one note at the song's start; 4/4 at 120.
 const char* const kSong = "TesselEdit Ver1.3\n44\n120\n\n\n1\n"
@@ -100,7 +112,7 @@ std::vector<double> onsets(const TestClient& client)
     for (std::size_t w = 1; w < rmsOf.size(); ++w) {
         const double t = client.secondsAt(w * kWindow, kRate);
         if (rmsOf[w] > 0.003 && rmsOf[w] > 4.0 * rmsOf[w - 1] &&
-            (out.empty() || t - out.back() > 0.5))
+            (out.empty() || t - out.back() > 0.3))
             out.push_back(t);
     }
     return out;
@@ -171,6 +183,31 @@ protected:
         click(seq, kGridX + 2, kGridY + 26, 3);
         pointer = numbersAfter(xdotoolOutput({"getmouselocation"}), "x:");
         return waitWindow("Note Info");
+    }
+
+    // An item of the toolbar's menu, chosen with the keys: `downs` items down the menu (Open
+    // Panel is disabled and skipped), then the first item of that submenu.
+    unsigned long menuDialog(unsigned long seq, int downs, const std::string& title)
+    {
+        click(seq, kMenuButtonX, kToolbarY);
+        std::this_thread::sleep_for(300ms);
+        for (int i = 0; i < downs; ++i)
+            xdotool({"key", "Down"});
+        xdotool({"key", "Right"});
+        xdotool({"key", "Return"});
+        return waitWindow(title);
+    }
+
+    // File > Save... into `file`.
+    bool save(unsigned long seq, const fs::path& file)
+    {
+        click(seq, kMenuButtonX, kToolbarY);
+        std::this_thread::sleep_for(300ms);
+        for (const char* key : {"Down", "Down", "Right", "Down", "Down", "Return"})
+            xdotool({"key", key});
+        if (!chooseInJucePanel(m_x, "", file.string()))
+            return false;
+        return waitFor([&] { return fs::exists(file); }, 5s);
     }
 
     // Types into the dialog's field at (x, y) and confirms with Return.
@@ -252,9 +289,86 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     ASSERT_NE(dialog, 0u);
     click(dialog, kRollButtonX, kRollButtonY);
     click(dialog, kCreateX, kCreateY);
-    xdotool({"key", "Escape"});
+    click(dialog, kNoteCancelX, kNoteCancelY);
     ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
     EXPECT_EQ(play(client, seq).size(), 4u);
+}
+
+TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhilePlaying)
+{
+    JackTestServer server("korvo-seqdlg2-" + std::to_string(::getpid()), kRate);
+    TestClient client(kRate * 6);
+    const fs::path log = artifactDir() / "korvo-seqdialogs-copy.log";
+    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
+    ASSERT_TRUE(start(server, client, korvo, log));
+    const unsigned long seq = openPanel("Korvo Drum Editor One []");
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
+
+    // A right click on the track's row opens the track dialog; its volume slider moves slot
+    // 1's level knob in the main window at once, and Cancel keeps it.
+    const juce::Rectangle<int> knob(10, 50, 60, 55);
+    const juce::Image before = m_x.grab(m_main).getClippedImage(knob);
+    click(seq, 100, kGridY + 20, 3);
+    const unsigned long track = waitWindow("Track Info");
+    ASSERT_NE(track, 0u) << "no track dialog; see " << log;
+    keep(m_x.grab(track), "track-info.png");
+    click(track, kVolumeX, kVolumeY);
+    std::this_thread::sleep_for(500ms);
+    const juce::Image after = m_x.grab(m_main).getClippedImage(knob);
+    int changed = 0;
+    for (int y = 0; y < knob.getHeight(); ++y)
+        for (int x = 0; x < knob.getWidth(); ++x)
+            changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
+    EXPECT_GT(changed, 20) << "the level knob did not move";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return m_x.find("Track Info") == 0; }, 10s));
+
+    // With the track selected, measures 1..2 (shown) onto 2..3: the question answered yes,
+    // the first measure's note copied into the second.
+    const unsigned long copy = menuDialog(seq, 3, "Copy Measures");
+    ASSERT_NE(copy, 0u) << "no copy dialog; see " << log;
+    keep(m_x.grab(copy), "copy-measures.png");
+    enter(copy, kCopyFieldX, kCopyFromY, "1");
+    enter(copy, kCopyFieldX, kCopyToY, "2");
+    enter(copy, kCopyFieldX, kCopyForY, "2");
+    click(copy, kCopyOkX, kCopyOkY);
+    const std::string question = "A part of source overlaps destination. OK?";
+    ASSERT_NE(waitWindow(question), 0u) << "no overlap question";
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return m_x.find("Copy Measures") == 0; }, 10s));
+    const fs::path saved = m_folder / "Copied.seqkorvo";
+    ASSERT_TRUE(save(seq, saved)) << "File > Save failed; see " << log;
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\n2\n0,0,127,0,0\n1,0,127,0,0\n64\n"), std::string::npos)
+        << text.str();
+
+    // The play switch on: a click at every beat until the song ends with its last note (at
+    // 2 s), where without the metronome only the two notes would be heard.
+    const unsigned long metronome = menuDialog(seq, 5, "Metronome Setting");
+    ASSERT_NE(metronome, 0u) << "no metronome dialog; see " << log;
+    click(metronome, kPlaySwitchX, kPlaySwitchY);
+    keep(m_x.grab(metronome), "metronome-setting.png");
+    click(metronome, kMetronomeOkX, kMetronomeOkY);
+    ASSERT_TRUE(waitFor([&] { return m_x.find("Metronome Setting") == 0; }, 10s));
+    const auto heard = play(client, seq);
+    std::string times;
+    for (double t : heard)
+        times += std::to_string(t) + " ";
+    ASSERT_GE(heard.size(), 5u) << times;
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_NEAR(heard[i] - heard[i - 1], 0.5, 0.03) << times;
+
+    // Closing the window keeps the choice for the next opening. A close request that meets
+    // the window still busy is asked again.
+    for (int i = 0; i < 5 && m_x.find("Korvo Drum Editor Copied []") != 0; ++i) {
+        m_x.requestClose(seq);
+        waitFor([&] { return m_x.find("Korvo Drum Editor Copied []") == 0; }, 3s);
+    }
+    EXPECT_TRUE(
+        waitFor([&] { return settingValue(korvo.settingsText(), "iMetronomeKind") == "3"; }, 10s))
+        << korvo.settingsText();
 }
 
 } // namespace
