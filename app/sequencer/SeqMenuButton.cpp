@@ -5,9 +5,10 @@ SeqMenuButton::SeqMenuButton()
     setEditable(false, false, false);
 }
 
-void SeqMenuButton::mouseDown(const juce::MouseEvent&)
+void SeqMenuButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (mMenu)
+    // Like the tool buttons, the label answers the left button only.
+    if (mMenu && e.mods.isLeftButtonDown())
         showMenu(mMenu(), juce::PopupMenu::Options().withTargetComponent(this));
 }
 

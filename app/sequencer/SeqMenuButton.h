@@ -14,7 +14,7 @@ public:
     // The menu it pops up, built afresh at each click so its items' states are current.
     std::function<juce::PopupMenu()> mMenu;
 
-    // A press pops the menu up below the label.
+    // A left press pops the menu up below the label.
     void mouseDown(const juce::MouseEvent& e) override;
 
 protected:

@@ -144,7 +144,7 @@ struct CaughtMenuButton : SeqMenuButton
     juce::Component* target = nullptr;
 };
 
-TEST_F(SeqButtonsTest, TheMenuLabelPopsUpItsMenuBuiltAtEachClick)
+TEST_F(SeqButtonsTest, TheMenuLabelPopsUpItsMenuBuiltAtEachLeftClick)
 {
     CaughtMenuButton label;
     label.setSize(80, 20);
@@ -160,6 +160,12 @@ TEST_F(SeqButtonsTest, TheMenuLabelPopsUpItsMenuBuiltAtEachClick)
         ++built;
         return menu;
     };
+    // Right and middle presses pop nothing up.
+    label.mouseDown(
+        mouseEventAt(label, {5, 5}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    label.mouseDown(
+        mouseEventAt(label, {5, 5}, juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier)));
+    EXPECT_EQ(label.shown, 0);
     label.mouseDown(mouseEventAt(label, {5, 5}));
     label.mouseDown(mouseEventAt(label, {5, 5}));
     EXPECT_EQ(label.shown, 2);
