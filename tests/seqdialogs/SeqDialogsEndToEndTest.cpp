@@ -292,6 +292,16 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     click(dialog, kNoteCancelX, kNoteCancelY);
     ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
     EXPECT_EQ(play(client, seq).size(), 4u);
+
+    // The saved song holds the note at the top velocity and the three added notes.
+    const fs::path rolled = m_folder / "Rolled.seqkorvo";
+    ASSERT_TRUE(save(seq, rolled)) << "File > Save failed; see " << log;
+    std::ifstream in(rolled);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\n4\n0,0,40,0,0\n0,240,60,15,0\n1,0,80,15,0\n1,240,100,15,0\n"),
+              std::string::npos)
+        << text.str();
 }
 
 TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhilePlaying)
