@@ -108,6 +108,27 @@ TEST_F(MixerXvfb, PadsLevelDragAndTheLook)
     EXPECT_FLOAT_EQ(host("Lvl03").getValue(), float(knob.getValue() / 100.0));
 }
 
+TEST_F(MixerXvfb, NoteFieldCommitsOnReturnAndDropsAnEditLeftByAClick)
+{
+    auto& field = *strip(1).noteLabel;
+    ASSERT_EQ(clickAt(centreOf(field), 1), 0);
+    EXPECT_TRUE(field.isBeingEdited()); // the strip's repaint leaves the editor open
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "60"}), 0);
+    ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+    pump(200);
+    EXPECT_EQ(int(model->mInst[1]->mNoteNum), 35);
+    EXPECT_EQ(field.getText(), "35");
+
+    ASSERT_EQ(clickAt(centreOf(field), 1), 0);
+    ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+    ASSERT_EQ(xdotool({"type", "60"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    pump(200);
+    EXPECT_EQ(int(model->mInst[1]->mNoteNum), 60);
+    EXPECT_EQ(field.getText(), "60");
+}
+
 TEST_F(MixerXvfb, InstrumentWindowOpensRetargetsClosesAndGoesWithTheEditor)
 {
     auto& desktop = juce::Desktop::getInstance();

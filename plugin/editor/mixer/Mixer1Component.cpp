@@ -105,7 +105,10 @@ void Mixer1Component::update()
     nameButton->setButtonText(name);
     panSlider->setValue(double(int(instParam->mPan)), juce::sendNotificationAsync);
     levelSlider->setValue(levelToPosition(instParam->mLevel), juce::sendNotificationAsync);
-    noteLabel->setText(juce::String(int(instParam->mNoteNum)), juce::dontSendNotification);
+    // Setting a label's text closes its editor, and this runs on every repaint (the label's
+    // editor repaints the strip when it opens): leave a field that is being edited alone.
+    if (!noteLabel->isBeingEdited())
+        noteLabel->setText(juce::String(int(instParam->mNoteNum)), juce::dontSendNotification);
 }
 
 void Mixer1Component::paint(juce::Graphics& g)
