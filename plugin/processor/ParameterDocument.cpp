@@ -701,6 +701,11 @@ bool ParameterDocument::isAcceptableText(const char* text, size_t length, bool a
             allowBareDoctype = false; // once
             i = end;
         } else if (startsWith(text, length, i, "<?")) {
+            // Processing instructions: the XML declaration before the first element. One
+            // inside the elements sends the framework's parser into a scan that grows much
+            // faster than the text; neither our writer nor an instrument file writes one.
+            if (children.size() > 1)
+                return false;
             i = findFrom(text, length, i + 2, "?>") + 2;
         } else if (startsWith(text, length, i, "</")) {
             if (children.size() > 1)

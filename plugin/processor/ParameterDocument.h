@@ -51,8 +51,9 @@ public:
                              std::unique_ptr<juce::XmlElement>& result);
 
     // False when the text nests deeper than kMaxDepth, has an element with more than
-    // kMaxChildren children, is longer than kMaxTextBytes, or declares a DTD (whose entities
-    // the framework's parser expands without bound). With allowBareDoctype, one
+    // kMaxChildren children, is longer than kMaxTextBytes, declares a DTD (whose entities
+    // the framework's parser expands without bound) or has a processing instruction inside
+    // its elements (which the parser scans in far more than linear time). With allowBareDoctype, one
     // "<!DOCTYPE name>" before the first element passes: it names nothing to read or expand.
     static bool isAcceptableText(const char* text, size_t length, bool allowBareDoctype = false);
 

@@ -261,6 +261,10 @@ TEST(ParameterDocument, BlocksRefusedOrRejectedBeforeReading)
         {"a DTD", wrap(doctype), ParameterDocument::Decode::refused},
         {"comments and CDATA", wrap("<a><!-- <b> --><![CDATA[<c>]]></a>"),
          ParameterDocument::Decode::ok},
+        {"the XML declaration", wrap("<?xml version=\"1.0\"?><a/>"),
+         ParameterDocument::Decode::ok},
+        {"a processing instruction inside", wrap("<a><?b?></a>"),
+         ParameterDocument::Decode::refused},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode(c.block), c.expected) << c.what;
