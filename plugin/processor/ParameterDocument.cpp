@@ -3,6 +3,7 @@
 #include "plugin/processor/SortedPoints.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -680,6 +681,19 @@ bool ParameterDocument::isAcceptableText(const char* text, size_t length, bool a
 {
     if (length > kMaxTextBytes)
         return false;
+    // Processing instructions: the XML declaration before the first element. One anywhere
+    // after the first element's start sends the framework's parser into a scan that grows
+    // much faster than the text; neither our writer nor an instrument file writes one. The
+    // whole text is searched, whatever quotes or stray tags the scan below would meet.
+    for (size_t k = 0; k + 1 < length; ++k) {
+        const char c = text[k + 1];
+        if (text[k] == '<' &&
+            (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':')) {
+            if (findFrom(text, length, k, "<?") < length)
+                return false;
+            break;
+        }
+    }
     // Children counted per open element; index 0 is the document level.
     std::vector<int> children(1, 0);
     size_t i = 0;
@@ -701,11 +715,6 @@ bool ParameterDocument::isAcceptableText(const char* text, size_t length, bool a
             allowBareDoctype = false; // once
             i = end;
         } else if (startsWith(text, length, i, "<?")) {
-            // Processing instructions: the XML declaration before the first element. One
-            // inside the elements sends the framework's parser into a scan that grows much
-            // faster than the text; neither our writer nor an instrument file writes one.
-            if (children.size() > 1)
-                return false;
             i = findFrom(text, length, i + 2, "?>") + 2;
         } else if (startsWith(text, length, i, "</")) {
             if (children.size() > 1)

@@ -265,6 +265,10 @@ TEST(ParameterDocument, BlocksRefusedOrRejectedBeforeReading)
          ParameterDocument::Decode::ok},
         {"a processing instruction inside", wrap("<a><?b?></a>"),
          ParameterDocument::Decode::refused},
+        {"one after stray closing tags", wrap("<a><b></b></b></b><?c?></a>"),
+         ParameterDocument::Decode::refused},
+        {"one after an unclosed quote", wrap("<a><b c=\"></b><?d?></a>"),
+         ParameterDocument::Decode::refused},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode(c.block), c.expected) << c.what;
