@@ -116,18 +116,23 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // "Sequencer" -> "Open Panel"; the window with that title.
+    // "Sequencer" -> "Open Panel"; the window with that title. A click that a busy machine
+    // loses (the menu not yet up, or closed again) is tried again.
     unsigned long openPanel(const std::string& title)
     {
-        click(m_main, kSequencerMenuX, 10);
-        unsigned long menu = 0;
-        if (!waitFor([&] { return (menu = m_x.find("menu")) != 0; }, 30s))
-            return 0;
-        std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
-        click(menu, 40, kOpenPanelY);
-        waitFor([&] { return m_x.find("menu") == 0; }, 10s);
         unsigned long window = 0;
-        waitFor([&] { return (window = m_x.find(title)) != 0; }, 60s);
+        for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
+            click(m_main, kSequencerMenuX, 10);
+            unsigned long menu = 0;
+            if (!waitFor([&] { return (menu = m_x.find("menu")) != 0; }, 10s))
+                continue;
+            std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
+            click(menu, 40, kOpenPanelY);
+            waitFor([&] { return m_x.find("menu") == 0; }, 5s);
+            waitFor([&] { return (window = m_x.find(title)) != 0; }, 20s);
+            if (window == 0 && m_x.find("menu") != 0)
+                xdotool({"key", "Escape"});
+        }
         std::this_thread::sleep_for(500ms);
         return window;
     }
