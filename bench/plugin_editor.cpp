@@ -3,6 +3,7 @@
 // acceptance scan over its bytes (target: no more than that).
 #include "plugin/processor/ParamImport.h"
 #include "plugin/processor/ParameterDocument.h"
+#include "tests/support/BareApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,21 +150,6 @@ public:
     std::map<std::string, double> cpuTime;
 };
 
-class BenchApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "korvo-bench-plugin-editor"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise(const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted(const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException(const std::exception*, const juce::String&, int) override {}
-};
-
 } // namespace
 
 void printEditorGraphSummary(const std::map<std::string, double>& cpuTime);
@@ -186,7 +172,7 @@ int main(int argc, char** argv)
     // An application instance before the display opens, so JUCE installs its X error
     // handlers (a window manager's atoms that a bare server lacks are then only logged).
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-        return new BenchApplication();
+        return new korvo::test::BareApplication("korvo-bench-plugin-editor");
     };
     std::unique_ptr<juce::JUCEApplicationBase> app(juce::JUCEApplicationBase::createInstance());
     juce::ScopedJuceInitialiser_GUI juce;

@@ -4,6 +4,8 @@
 // with the message loop turning.
 #pragma once
 
+#include "tests/support/BareApplication.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -18,21 +20,6 @@
 #include <vector>
 
 namespace korvo::test {
-
-class XvfbTestApplication : public juce::JUCEApplicationBase
-{
-public:
-    const juce::String getApplicationName() override { return "korvo-xvfb-test"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise(const juce::String&) override {}
-    void shutdown() override {}
-    void anotherInstanceStarted(const juce::String&) override {}
-    void systemRequestedQuit() override {}
-    void suspended() override {}
-    void resumed() override {}
-    void unhandledException(const std::exception*, const juce::String&, int) override {}
-};
 
 // Runs a program to its end while this thread's message loop keeps turning (the child may
 // talk to our windows). Returns its exit status, -1 when it did not exit normally.
@@ -76,7 +63,7 @@ inline int xvfbTestMain(int argc, char** argv, const char* marker, const char* s
     if (listing)
         return RUN_ALL_TESTS();
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-        return new XvfbTestApplication();
+        return new BareApplication("korvo-xvfb-test");
     };
     std::unique_ptr<juce::JUCEApplicationBase> app(juce::JUCEApplicationBase::createInstance());
     int result = 0;
