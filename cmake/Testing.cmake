@@ -34,14 +34,21 @@ function(korvo_add_test name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial})
-    # The discovery passes its properties through argument lists that split a list value, so
-    # a test would keep only its first label: set the whole list once the tests are known.
+    # The discovery passes its properties through argument lists that split a list value: a
+    # test would keep only its first label, and the words after it would be read as property
+    # names (so RUN_SERIAL was lost). Set the whole list, and again the properties after it,
+    # once the tests are known.
     list(LENGTH T_LABELS label_count)
     if(label_count GREATER 1)
+        set(serial_text "")
+        if(serial)
+            set(serial_text " RUN_SERIAL TRUE")
+        endif()
         set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
         file(WRITE "${labels_file}"
              "if(${name}_TESTS)\n"
-             "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+             "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\""
+             " TIMEOUT 300${serial_text})\n"
              "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
     endif()
