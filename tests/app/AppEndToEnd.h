@@ -140,8 +140,9 @@ public:
     jack_port_t* inR() const { return m_inR; }
 
     // Records from now on and sends note-on `note` at the start of the next cycle.
-    void playNote(int note)
+    void playNote(int note, int velocity = 127)
     {
+        m_velocity.store(velocity);
         m_note.store(note);
         m_recording.store(true);
     }
@@ -182,7 +183,7 @@ private:
             if (jack_midi_data_t* ev = jack_midi_event_reserve(midi, 0, 3)) {
                 ev[0] = 0x99;
                 ev[1] = static_cast<jack_midi_data_t>(note);
-                ev[2] = 127;
+                ev[2] = static_cast<jack_midi_data_t>(self->m_velocity.load());
             }
         }
         if (self->m_recording.load()) {
@@ -217,6 +218,7 @@ private:
     std::vector<jack_time_t> m_blockTime = std::vector<jack_time_t>(m_left.size() / 16 + 1);
     std::atomic<std::size_t> m_blockCount{0};
     std::atomic<int> m_note{-1};
+    std::atomic<int> m_velocity{127};
     std::atomic<bool> m_recording{false};
 };
 

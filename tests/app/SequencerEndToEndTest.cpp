@@ -1,11 +1,9 @@
 // The sequencer window of the real Korvo, driven through real X input (xdotool) on a private
 // X server, with Korvo's output recorded from a private JACK server: opened from the
 // "Sequencer" menu on a stored song, played from its toolbar, its tempo typed and its zoom
-// changed, closed; and the main window closed while the sequencer plays.
-#include "tests/app/AppEndToEnd.h"
-#include "tests/app/JuceFilePanel.h"
-#include "tests/app/XWindows.h"
-#include "tests/support/JackTestServer.h"
+// changed, closed; a note from the stored MIDI input recorded and saved; and the main window
+// closed while the sequencer plays.
+#include "tests/app/SequencerSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -22,31 +20,18 @@ namespace fs = std::filesystem;
 constexpr int kRate = 44100;
 constexpr std::size_t kWindow = kRate / 100; // 10 ms
 
-// The sequencer window's controls (client coordinates: a 1-pixel border and the 26-pixel
-// title bar above the 40-pixel toolbar).
-constexpr int kToolbarY = 27 + 20;
-constexpr int kPlayX = 257, kTempoX = 753, kZoomOutX = 853;
-// The main window's menu bar: "Sequencer" and its first item, "Open Panel".
-constexpr int kSequencerMenuX = 175, kOpenPanelY = 12;
+// The sequencer window's controls (client coordinates).
+constexpr int kToolbarY = kSeqToolbarY;
+constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomOutX = 853;
 
 // A song of one track (note 35, slot 1) with three notes 500 ms apart at 4/4 and 240.
 const char* const kSong = "TesselEdit Ver1.3\n44\n240\n\n\n1\n"
                           "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n3\n"
                           "0,0,127,0,0\n0,240,127,0,0\n1,0,127,0,0\n64\n";
-
-fs::path artifactDir()
-{
-    const fs::path dir = KORVO_ARTIFACT_DIR;
-    fs::create_directories(dir);
-    return dir;
-}
-
-void click(unsigned long window, int x, int y)
-{
-    xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
-             "click", "1"});
-    std::this_thread::sleep_for(300ms);
-}
+const char* const kTitle = "Korvo Drum Editor Beat []";
+// Timing: one period of the server, plus the play thread's wake-up on a loaded machine (a
+// first note late by 30 ms has been seen with the machine's load at three times its cores).
+constexpr double kTolerance = 0.04 + 256.0 / kRate;
 
 // Onsets in seconds by the server's clock: the first sample of a 10 ms window at least four
 // times as loud as the one before it.
@@ -85,87 +70,34 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
-    std::string settings() const
+    // The fixture song, with small rows: the whole window fits the 800-pixel screen.
+    std::string settings(std::vector<std::pair<std::string, std::string>> more = {}) const
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-               "  <VALUE name=\"sSeqFilePath\" val=\"" +
-               (m_folder / "Beat.seqkorvo").string() +
-               "\"/>\n"
-               // Small rows: the whole window fits the 800-pixel screen.
-               "  <VALUE name=\"iVerticalRange\" val=\"0\"/>\n</PROPERTIES>\n";
+        more.insert(more.begin(), {{"sSeqFilePath", (m_folder / "Beat.seqkorvo").string()},
+                                   {"iVerticalRange", "0"}});
+        return settingsXml(more);
     }
 
-    // Korvo up, its output connected to the client, its main window found.
-    ::testing::AssertionResult start(JackTestServer& server, TestClient& client,
-                                     KorvoProcess& korvo, const fs::path& log)
-    {
-        if (!m_x.ok())
-            return ::testing::AssertionFailure() << "no X display";
-        if (!server.ready() || !client.ok() || !korvo.started())
-            return ::testing::AssertionFailure() << "no JACK server, client or Korvo";
-        if (!waitFor([&] { return (m_main = m_x.find("Korvo")) != 0; }, 60s))
-            return ::testing::AssertionFailure() << "no main window; see " << log;
-        if (!waitFor(
-                [&] {
-                    return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
-                           client.connect("Korvo:out_2", client.name(client.inR()).c_str());
-                },
-                60s))
-            return ::testing::AssertionFailure() << "Korvo's output not connected; see " << log;
-        std::this_thread::sleep_for(1500ms);
-        return ::testing::AssertionSuccess();
-    }
-
-    // "Sequencer" -> "Open Panel"; the window with that title. A click that a busy machine
-    // loses (the menu not yet up, or closed again) is tried again.
-    unsigned long openPanel(const std::string& title)
-    {
-        unsigned long window = 0;
-        for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
-            click(m_main, kSequencerMenuX, 10);
-            unsigned long menu = 0;
-            if (!waitFor([&] { return (menu = m_x.find("menu")) != 0; }, 10s))
-                continue;
-            std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
-            click(menu, 40, kOpenPanelY);
-            waitFor([&] { return m_x.find("menu") == 0; }, 5s);
-            waitFor([&] { return (window = m_x.find(title)) != 0; }, 20s);
-            if (window == 0 && m_x.find("menu") != 0)
-                xdotool({"key", "Escape"});
-        }
-        std::this_thread::sleep_for(500ms);
-        return window;
-    }
-
-    XWindows m_x;
-    unsigned long m_main = 0;
     fs::path m_folder;
 };
 
 TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing)
 {
-    JackTestServer server("korvo-seq-" + std::to_string(::getpid()), kRate);
-    TestClient client(kRate * 8);
-    const fs::path log = artifactDir() / "korvo-sequencer.log";
-    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
-    ASSERT_TRUE(start(server, client, korvo, log));
+    SequencerSession s("korvo-seq", kRate * 8, "korvo-sequencer.log");
+    ASSERT_TRUE(s.start(settings()));
+    const unsigned long seq = s.openPanel(kTitle);
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
 
-    const unsigned long seq = openPanel("Korvo Drum Editor Beat []");
-    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
-
-    client.recordAgain();
+    s.client.recordAgain();
     click(seq, kPlayX, kToolbarY);
-    waitFor([&] { return onsets(client).size() >= 3; }, 6s);
+    waitFor([&] { return onsets(s.client).size() >= 3; }, 6s);
     std::this_thread::sleep_for(1000ms); // and nothing after the song's end
-    const auto times = onsets(client);
+    const auto times = onsets(s.client);
     ASSERT_EQ(times.size(), 3u) << "three notes, then the song ends";
-    // One period of the server, plus the play thread's wake-up on a loaded machine (a first
-    // note late by 30 ms has been seen with the machine's load at three times its cores).
-    const double period = 256.0 / kRate;
     for (std::size_t i = 1; i < times.size(); ++i)
-        EXPECT_NEAR(times[i] - times[i - 1], 0.5, 0.04 + period) << i;
+        EXPECT_NEAR(times[i] - times[i - 1], 0.5, kTolerance) << i;
 
-    const juce::Image shot = m_x.grab(seq);
+    const juce::Image shot = s.x.grab(seq);
     EXPECT_EQ(shot.getHeight(), 30 * 16 + 117);
     if (shot.isValid()) {
         juce::FileOutputStream out(juce::File((artifactDir() / "korvo-sequencer.png").string()));
@@ -180,38 +112,96 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
     xdotool({"key", "Return"});
     click(seq, kZoomOutX, kToolbarY);
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(settingValue(korvo.settingsText(), "fBaseTempo"), "") << "kept until closing";
+    EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "") << "kept until closing";
 
-    m_x.requestClose(seq);
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Korvo Drum Editor Beat []") == 0; }, 10s));
+    s.x.requestClose(seq);
+    ASSERT_TRUE(waitFor([&] { return s.x.find(kTitle) == 0; }, 10s));
     ASSERT_TRUE(
-        waitFor([&] { return !settingValue(korvo.settingsText(), "fBaseTempo").empty(); }, 10s));
-    const std::string stored = korvo.settingsText();
+        waitFor([&] { return !settingValue(s.korvo->settingsText(), "fBaseTempo").empty(); }, 10s));
+    const std::string stored = s.korvo->settingsText();
     EXPECT_EQ(std::stod(settingValue(stored, "fBaseTempo")), 150.0);
     EXPECT_EQ(settingValue(stored, "iDotsPerMeasId"), "3");
     // Open Panel is offered again.
-    EXPECT_NE(openPanel("Korvo Drum Editor Beat []"), 0u);
+    EXPECT_NE(s.openPanel(kTitle), 0u);
+}
+
+// The test's MIDI output is there before Korvo starts and is stored as its MIDI input, so
+// Korvo connects it itself (a port connected from outside would not count as its input).
+TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
+{
+    SequencerSession s("korvo-seqrec", kRate * 8, "korvo-sequencer-rec.log");
+    // No metronome: only notes are heard.
+    ASSERT_TRUE(s.start(
+        settings({{"MIDI_IN", s.client.name(s.client.midiOut())}, {"iMetronomeKind", "0"}})));
+    unsigned long seq = s.openPanel(kTitle);
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
+
+    // Recording plays the song from its start and runs on past its end. Some 600 ms after
+    // its third note (at 1:0) a note-on for the track's note comes in: it sounds through the
+    // main window and is entered at the play position, about 1:290.
+    s.client.recordAgain();
+    click(seq, kRecX, kToolbarY);
+    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 3; }, 6s))
+        << "recording did not start; see " << s.log;
+    std::this_thread::sleep_for(600ms);
+    s.client.playNote(35, 90);
+    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 4; }, 3s)) << "not heard";
+    std::this_thread::sleep_for(300ms);
+    click(seq, kStopX, kToolbarY);
+    const auto times = onsets(s.client);
+
+    const fs::path saved = m_folder / "Recorded.seqkorvo";
+    ASSERT_TRUE(s.save(seq, saved)) << "File > Save failed; see " << s.log;
+    const auto notes = songNotes(saved);
+    ASSERT_EQ(notes.size(), 4u) << "the three notes and the recorded one";
+    const auto recorded = std::find_if(notes.begin(), notes.end(),
+                                       [](const SongNote& n) { return n.velocity == 90; });
+    ASSERT_NE(recorded, notes.end());
+    EXPECT_EQ(recorded->track, 0);
+    EXPECT_EQ(recorded->duration, 0);
+    EXPECT_EQ(recorded->off, 0);
+    // A measure lasts a second: the note's place after 1:0 against the time it was heard
+    // after the note at 1:0 (the first note of a run may come late).
+    EXPECT_NEAR(recorded->measure - 1 + recorded->clock / 480.0, times[3] - times[2], kTolerance)
+        << recorded->measure << ":" << recorded->clock << " heard "
+        << ::testing::PrintToString(times);
+
+    // While the window is open the main window's "Sequencer" menu has Open Panel disabled (a
+    // click leaves the menu up and opens nothing) and Close Panel enabled. The window is
+    // moved off the main window's menu bar first.
+    ASSERT_TRUE(
+        waitFor([&] { return (seq = s.x.find("Korvo Drum Editor Recorded []")) != 0; }, 10s));
+    xdotool({"windowmove", std::to_string(seq), "1000", "0"});
+    std::this_thread::sleep_for(500ms);
+    click(s.mainWindow, kSequencerMenuX, 10);
+    unsigned long menu = 0;
+    ASSERT_TRUE(waitFor([&] { return (menu = s.x.find("menu")) != 0; }, 10s));
+    std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
+    click(menu, 40, kOpenPanelY);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_NE(s.x.find("menu"), 0u) << "Open Panel was taken";
+    keys({"Down", "Return"});
+    EXPECT_TRUE(waitFor([&] { return s.x.find("Korvo Drum Editor Recorded []") == 0; }, 10s))
+        << "Close Panel did not close the window";
+    EXPECT_EQ(s.x.find(kTitle), 0u);
 }
 
 TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvo)
 {
-    JackTestServer server("korvo-seqq-" + std::to_string(::getpid()), kRate);
-    TestClient client(kRate * 8);
-    const fs::path log = artifactDir() / "korvo-sequencer-quit.log";
-    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
-    ASSERT_TRUE(start(server, client, korvo, log));
-    const unsigned long seq = openPanel("Korvo Drum Editor Beat []");
-    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
+    SequencerSession s("korvo-seqq", kRate * 8, "korvo-sequencer-quit.log");
+    ASSERT_TRUE(s.start(settings()));
+    const unsigned long seq = s.openPanel(kTitle);
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
     click(seq, kPlayX, kToolbarY);
     std::this_thread::sleep_for(300ms);
 
     std::optional<int> code;
     for (int i = 0; i < 5 && !code; ++i) {
-        m_x.requestClose(m_main);
-        code = korvo.waitForExit(5s);
+        s.x.requestClose(s.mainWindow);
+        code = s.korvo->waitForExit(5s);
     }
-    ASSERT_TRUE(code.has_value()) << "Korvo did not end; see " << log;
-    EXPECT_EQ(*code, 0) << "see " << log;
+    ASSERT_TRUE(code.has_value()) << "Korvo did not end; see " << s.log;
+    EXPECT_EQ(*code, 0) << "see " << s.log;
 }
 
 } // namespace

@@ -4,10 +4,7 @@
 // is reopened; the track dialog's volume moves the main window's knob; a copy with an
 // overlap answered yes reaches the saved song; the metronome clicks while playing. A
 // screenshot of each dialog is kept.
-#include "tests/app/AppEndToEnd.h"
-#include "tests/app/JuceFilePanel.h"
-#include "tests/app/XWindows.h"
-#include "tests/support/JackTestServer.h"
+#include "tests/app/SequencerSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -31,9 +28,7 @@ constexpr int kToolbarY = 27 + 20;
 constexpr int kPlayX = 257;
 constexpr int kGridX = 1 + 200, kGridY = 27 + 40 + 24;
 // The toolbar's menu label.
-constexpr int kMenuButtonX = 45;
-// The main window's menu bar: "Sequencer" and its first item, "Open Panel".
-constexpr int kSequencerMenuX = 185, kOpenPanelY = 12;
+constexpr int kMenuButtonX = kSeqMenuButtonX;
 // The note dialog (content from (1, 27)): the roll switch, the roll's count and interval
 // fields and its create button.
 constexpr int kRollButtonX = 1 + 220, kRollButtonY = 27 + 238;
@@ -52,20 +47,6 @@ constexpr int kMetronomeOkX = 1 + 272, kMetronomeOkY = 27 + 198;
 const char* const kSong = "TesselEdit Ver1.3\n44\n120\n\n\n1\n"
                           "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n1\n"
                           "0,0,127,0,0\n64\n";
-
-fs::path artifactDir()
-{
-    const fs::path dir = KORVO_ARTIFACT_DIR;
-    fs::create_directories(dir);
-    return dir;
-}
-
-void click(unsigned long window, int x, int y, int button = 1)
-{
-    xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
-             "click", std::to_string(button)});
-    std::this_thread::sleep_for(300ms);
-}
 
 // What xdotool prints for these arguments.
 std::string xdotoolOutput(const std::vector<std::string>& args)
@@ -128,53 +109,30 @@ protected:
         m_folder = folder;
         std::ofstream(m_folder / "One.seqkorvo") << kSong;
     }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void TearDown() override
+    {
+        m_s.reset();
+        fs::remove_all(m_folder);
+    }
 
     std::string settings() const
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-               "  <VALUE name=\"sSeqFilePath\" val=\"" +
-               (m_folder / "One.seqkorvo").string() + "\"/>\n</PROPERTIES>\n";
+        return settingsXml({{"sSeqFilePath", (m_folder / "One.seqkorvo").string()}});
     }
 
-    ::testing::AssertionResult start(JackTestServer& server, TestClient& client,
-                                     KorvoProcess& korvo, const fs::path& log)
+    ::testing::AssertionResult start(const std::string& name, std::size_t frames,
+                                     const std::string& logName)
     {
-        if (!m_x.ok())
-            return ::testing::AssertionFailure() << "no X display";
-        if (!server.ready() || !client.ok() || !korvo.started())
-            return ::testing::AssertionFailure() << "no JACK server, client or Korvo";
-        if (!waitFor([&] { return (m_main = m_x.find("Korvo")) != 0; }, 60s))
-            return ::testing::AssertionFailure() << "no main window; see " << log;
-        if (!waitFor(
-                [&] {
-                    return client.connect("Korvo:out_1", client.name(client.inL()).c_str()) &&
-                           client.connect("Korvo:out_2", client.name(client.inR()).c_str());
-                },
-                60s))
-            return ::testing::AssertionFailure() << "Korvo's output not connected; see " << log;
-        std::this_thread::sleep_for(1500ms);
-        return ::testing::AssertionSuccess();
+        m_s.emplace(name, frames, logName);
+        return m_s->start(settings());
     }
 
     unsigned long waitWindow(const std::string& title)
     {
         unsigned long window = 0;
-        waitFor([&] { return (window = m_x.find(title)) != 0; }, 20s);
+        waitFor([&] { return (window = m_s->x.find(title)) != 0; }, 20s);
         std::this_thread::sleep_for(700ms); // a new window ignores a click that comes at once
         return window;
-    }
-
-    // "Sequencer" -> "Open Panel"; the window with that title.
-    unsigned long openPanel(const std::string& title)
-    {
-        click(m_main, kSequencerMenuX, 10);
-        const unsigned long menu = waitWindow("menu");
-        if (menu == 0)
-            return 0;
-        click(menu, 40, kOpenPanelY);
-        waitFor([&] { return m_x.find("menu") == 0; }, 10s);
-        return waitWindow(title);
     }
 
     // A right click on the song's note; the note dialog it opens, and where the pointer was.
@@ -198,18 +156,6 @@ protected:
         return waitWindow(title);
     }
 
-    // File > Save... into `file`.
-    bool save(unsigned long seq, const fs::path& file)
-    {
-        click(seq, kMenuButtonX, kToolbarY);
-        std::this_thread::sleep_for(300ms);
-        for (const char* key : {"Down", "Down", "Right", "Down", "Down", "Return"})
-            xdotool({"key", key});
-        if (!chooseInJucePanel(m_x, "", file.string()))
-            return false;
-        return waitFor([&] { return fs::exists(file); }, 5s);
-    }
-
     // Types into the dialog's field at (x, y) and confirms with Return.
     static void enter(unsigned long dialog, int x, int y, const std::string& text)
     {
@@ -229,34 +175,29 @@ protected:
         return onsets(client);
     }
 
-    XWindows m_x;
-    unsigned long m_main = 0;
+    std::optional<SequencerSession> m_s;
     fs::path m_folder;
 };
 
 TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBack)
 {
-    JackTestServer server("korvo-seqdlg-" + std::to_string(::getpid()), kRate);
-    TestClient client(kRate * 6);
-    const fs::path log = artifactDir() / "korvo-seqdialogs.log";
-    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
-    ASSERT_TRUE(start(server, client, korvo, log));
+    ASSERT_TRUE(start("korvo-seqdlg", kRate * 6, "korvo-seqdialogs.log"));
     const std::string title = "Korvo Drum Editor One []";
-    unsigned long seq = openPanel(title);
-    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
+    unsigned long seq = m_s->openPanel(title);
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
 
     std::pair<int, int> pointer;
     unsigned long dialog = noteDialog(seq, pointer);
-    ASSERT_NE(dialog, 0u) << "no note dialog; see " << log;
+    ASSERT_NE(dialog, 0u) << "no note dialog; see " << m_s->log;
     const std::string geometry = xdotoolOutput({"getwindowgeometry", std::to_string(dialog)});
     EXPECT_EQ(numbersAfter(geometry, "Position:"), pointer) << geometry;
-    juce::Image shot = m_x.grab(dialog);
+    juce::Image shot = m_s->x.grab(dialog);
     keep(shot, "note-info.png");
     EXPECT_EQ(shot.getWidth(), 270);
 
     click(dialog, kRollButtonX, kRollButtonY);
     std::this_thread::sleep_for(500ms);
-    shot = m_x.grab(dialog);
+    shot = m_s->x.grab(dialog);
     keep(shot, "note-info-roll.png");
     EXPECT_EQ(shot.getWidth(), 580);
 
@@ -265,9 +206,9 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     enter(dialog, kRollFieldX, kRollIntervalY, "240");
     click(dialog, kCreateX, kCreateY);
     xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
 
-    auto heard = play(client, seq);
+    auto heard = play(m_s->client, seq);
     std::string times;
     for (double t : heard)
         times += std::to_string(t) + " ";
@@ -277,25 +218,25 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
 
     // Closed and opened again: the settings keep the roll values, and the song (reloaded from
     // its unchanged file) rolls the same way.
-    m_x.requestClose(seq);
-    ASSERT_TRUE(waitFor([&] { return m_x.find(title) == 0; }, 10s));
-    ASSERT_TRUE(
-        waitFor([&] { return settingValue(korvo.settingsText(), "iRepeatNum") == "4"; }, 10s));
-    EXPECT_EQ(settingValue(korvo.settingsText(), "iRepeatIntvl"), "240");
-    seq = openPanel(title);
+    m_s->x.requestClose(seq);
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find(title) == 0; }, 10s));
+    ASSERT_TRUE(waitFor(
+        [&] { return settingValue(m_s->korvo->settingsText(), "iRepeatNum") == "4"; }, 10s));
+    EXPECT_EQ(settingValue(m_s->korvo->settingsText(), "iRepeatIntvl"), "240");
+    seq = m_s->openPanel(title);
     ASSERT_NE(seq, 0u);
-    EXPECT_EQ(play(client, seq).size(), 1u);
+    EXPECT_EQ(play(m_s->client, seq).size(), 1u);
     dialog = noteDialog(seq, pointer);
     ASSERT_NE(dialog, 0u);
     click(dialog, kRollButtonX, kRollButtonY);
     click(dialog, kCreateX, kCreateY);
     click(dialog, kNoteCancelX, kNoteCancelY);
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Note Info") == 0; }, 10s));
-    EXPECT_EQ(play(client, seq).size(), 4u);
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
+    EXPECT_EQ(play(m_s->client, seq).size(), 4u);
 
     // The saved song holds the note at the top velocity and the three added notes.
     const fs::path rolled = m_folder / "Rolled.seqkorvo";
-    ASSERT_TRUE(save(seq, rolled)) << "File > Save failed; see " << log;
+    ASSERT_TRUE(m_s->save(seq, rolled)) << "File > Save failed; see " << m_s->log;
     std::ifstream in(rolled);
     std::stringstream text;
     text << in.rdbuf();
@@ -306,38 +247,34 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
 
 TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhilePlaying)
 {
-    JackTestServer server("korvo-seqdlg2-" + std::to_string(::getpid()), kRate);
-    TestClient client(kRate * 6);
-    const fs::path log = artifactDir() / "korvo-seqdialogs-copy.log";
-    KorvoProcess korvo(KORVO_APP_PATH, server.name(), log.string(), settings());
-    ASSERT_TRUE(start(server, client, korvo, log));
-    const unsigned long seq = openPanel("Korvo Drum Editor One []");
-    ASSERT_NE(seq, 0u) << "no sequencer window; see " << log;
+    ASSERT_TRUE(start("korvo-seqdlg2", kRate * 6, "korvo-seqdialogs-copy.log"));
+    const unsigned long seq = m_s->openPanel("Korvo Drum Editor One []");
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
 
     // A right click on the track's row opens the track dialog; its volume slider moves slot
     // 1's level knob in the main window at once, and Cancel keeps it.
     const juce::Rectangle<int> knob(10, 50, 60, 55);
-    const juce::Image before = m_x.grab(m_main).getClippedImage(knob);
+    const juce::Image before = m_s->x.grab(m_s->mainWindow).getClippedImage(knob);
     click(seq, 100, kGridY + 20, 3);
     const unsigned long track = waitWindow("Track Info");
-    ASSERT_NE(track, 0u) << "no track dialog; see " << log;
-    keep(m_x.grab(track), "track-info.png");
+    ASSERT_NE(track, 0u) << "no track dialog; see " << m_s->log;
+    keep(m_s->x.grab(track), "track-info.png");
     click(track, kVolumeX, kVolumeY);
     std::this_thread::sleep_for(500ms);
-    const juce::Image after = m_x.grab(m_main).getClippedImage(knob);
+    const juce::Image after = m_s->x.grab(m_s->mainWindow).getClippedImage(knob);
     int changed = 0;
     for (int y = 0; y < knob.getHeight(); ++y)
         for (int x = 0; x < knob.getWidth(); ++x)
             changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
     EXPECT_GT(changed, 20) << "the level knob did not move";
     xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Track Info") == 0; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Track Info") == 0; }, 10s));
 
     // With the track selected, measures 1..2 (shown) onto 2..3: the question answered yes,
     // the first measure's note copied into the second.
     const unsigned long copy = menuDialog(seq, 3, "Copy Measures");
-    ASSERT_NE(copy, 0u) << "no copy dialog; see " << log;
-    keep(m_x.grab(copy), "copy-measures.png");
+    ASSERT_NE(copy, 0u) << "no copy dialog; see " << m_s->log;
+    keep(m_s->x.grab(copy), "copy-measures.png");
     enter(copy, kCopyFieldX, kCopyFromY, "1");
     enter(copy, kCopyFieldX, kCopyToY, "2");
     enter(copy, kCopyFieldX, kCopyForY, "2");
@@ -345,9 +282,9 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     const std::string question = "A part of source overlaps destination. OK?";
     ASSERT_NE(waitWindow(question), 0u) << "no overlap question";
     xdotool({"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Copy Measures") == 0; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Copy Measures") == 0; }, 10s));
     const fs::path saved = m_folder / "Copied.seqkorvo";
-    ASSERT_TRUE(save(seq, saved)) << "File > Save failed; see " << log;
+    ASSERT_TRUE(m_s->save(seq, saved)) << "File > Save failed; see " << m_s->log;
     std::ifstream in(saved);
     std::stringstream text;
     text << in.rdbuf();
@@ -357,12 +294,12 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     // The play switch on: a click at every beat until the song ends with its last note (at
     // 2 s), where without the metronome only the two notes would be heard.
     const unsigned long metronome = menuDialog(seq, 5, "Metronome Setting");
-    ASSERT_NE(metronome, 0u) << "no metronome dialog; see " << log;
+    ASSERT_NE(metronome, 0u) << "no metronome dialog; see " << m_s->log;
     click(metronome, kPlaySwitchX, kPlaySwitchY);
-    keep(m_x.grab(metronome), "metronome-setting.png");
+    keep(m_s->x.grab(metronome), "metronome-setting.png");
     click(metronome, kMetronomeOkX, kMetronomeOkY);
-    ASSERT_TRUE(waitFor([&] { return m_x.find("Metronome Setting") == 0; }, 10s));
-    const auto heard = play(client, seq);
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Metronome Setting") == 0; }, 10s));
+    const auto heard = play(m_s->client, seq);
     std::string times;
     for (double t : heard)
         times += std::to_string(t) + " ";
@@ -372,13 +309,13 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
 
     // Closing the window keeps the choice for the next opening. A close request that meets
     // the window still busy is asked again.
-    for (int i = 0; i < 5 && m_x.find("Korvo Drum Editor Copied []") != 0; ++i) {
-        m_x.requestClose(seq);
-        waitFor([&] { return m_x.find("Korvo Drum Editor Copied []") == 0; }, 3s);
+    for (int i = 0; i < 5 && m_s->x.find("Korvo Drum Editor Copied []") != 0; ++i) {
+        m_s->x.requestClose(seq);
+        waitFor([&] { return m_s->x.find("Korvo Drum Editor Copied []") == 0; }, 3s);
     }
-    EXPECT_TRUE(
-        waitFor([&] { return settingValue(korvo.settingsText(), "iMetronomeKind") == "3"; }, 10s))
-        << korvo.settingsText();
+    EXPECT_TRUE(waitFor(
+        [&] { return settingValue(m_s->korvo->settingsText(), "iMetronomeKind") == "3"; }, 10s))
+        << m_s->korvo->settingsText();
 }
 
 } // namespace

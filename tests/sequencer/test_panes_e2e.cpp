@@ -3,19 +3,14 @@
 // JACK server: notes drawn, moved, erased and brought back, each seen in the song file saved
 // through File > Save; the ruler's marks; a track row sounding; the view following the play
 // cursor.
-#include "tests/app/AppEndToEnd.h"
-#include "tests/app/JuceFilePanel.h"
-#include "tests/app/XWindows.h"
-#include "tests/support/JackTestServer.h"
+#include "tests/app/SequencerSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -28,19 +23,11 @@ constexpr int kRate = 44100;
 // 40-pixel toolbar, then the scroll view with the 24-pixel ruler over the grid and the
 // 200-pixel track list on its left, so about two measures of 240 pixels are in view.
 constexpr int kToolbarY = 26 + 20;
-constexpr int kMenuButtonX = 44;
 constexpr int kArrowX = 104, kPencilX = 140, kEraserX = 176, kPlayX = 256, kStopX = 292;
 constexpr int kQuantizeSwX = 546;
 constexpr int kRulerY = 26 + 40 + 12;
 constexpr int kGridX = 200, kGridY = 26 + 40 + 24;
 constexpr int kRow = 45, kDots = 240;
-
-fs::path artifactDir()
-{
-    const fs::path dir = KORVO_ARTIFACT_DIR;
-    fs::create_directories(dir);
-    return dir;
-}
 
 void saveArtifact(const juce::Image& image, const std::string& name)
 {
@@ -51,14 +38,6 @@ void saveArtifact(const juce::Image& image, const std::string& name)
     juce::FileOutputStream out(juce::File(png.string()));
     if (out.openedOk())
         juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
-bool click(unsigned long window, int x, int y, const char* button = "1")
-{
-    const bool ok = xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
-                             std::to_string(y), "click", button});
-    std::this_thread::sleep_for(300ms);
-    return ok;
 }
 
 bool dragTo(unsigned long window, int x0, int y0, int x1, int y1)
@@ -74,123 +53,37 @@ bool dragTo(unsigned long window, int x0, int y0, int x1, int y1)
     return ok;
 }
 
-bool keys(std::initializer_list<const char*> names)
-{
-    for (const char* k : names) {
-        if (!xdotool({"key", k}))
-            return false;
-        std::this_thread::sleep_for(150ms);
-    }
-    return true;
-}
-
-// The notes of a song file as (track, measure, clock): each track's block is its header
-// line, eight fields, the note count and one "measure,clock,velocity,gate,off" line a note.
+// A track's notes in a song file as (track, measure, clock).
 using Notes = std::vector<std::array<int, 3>>;
-Notes notesOf(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line.substr(0, line.find_last_not_of("\r") + 1));
-    Notes notes;
-    int track = -1;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] != "Track Ver1.2" || i + 9 >= lines.size())
-            continue;
-        ++track;
-        const int count = std::atoi(lines[i + 9].c_str());
-        for (int k = 0; k < count && i + 10 + k < lines.size(); ++k) {
-            int meas = 0, clock = 0;
-            if (std::sscanf(lines[i + 10 + k].c_str(), "%d,%d", &meas, &clock) == 2)
-                notes.push_back({track, meas, clock});
-        }
-    }
-    return notes;
-}
-
-Notes notesOfTrack(const Notes& all, int track)
+Notes notesOfTrack(const fs::path& file, int track)
 {
     Notes out;
-    for (const auto& n : all)
-        if (n[0] == track)
-            out.push_back(n);
+    for (const SongNote& n : songNotes(file))
+        if (n.track == track)
+            out.push_back({n.track, n.measure, n.clock});
     return out;
 }
 
-struct Session
+// Sequencer > Open Panel, the window moved and sized to fit the screen (so it can be
+// grabbed), about two measures of the grid in view.
+unsigned long openSequencer(SequencerSession& session)
 {
-    Session()
-        : server("korvo-seqpanes-" + std::to_string(::getpid()), kRate), client(kRate * 4),
-          log((artifactDir() / "korvo-seq-panes.log").string()),
-          korvo(KORVO_APP_PATH, server.name(), log, {}, {"PATH=" + plainPath()})
-    {
-    }
-
-    ::testing::AssertionResult start()
-    {
-        if (!x.ok())
-            return ::testing::AssertionFailure() << "no X display";
-        if (!server.ready() || !client.ok() || !korvo.started())
-            return ::testing::AssertionFailure() << "no JACK server, client or Korvo";
-        if (!waitFor([&] { return (mainWindow = x.find("Korvo")) != 0; }, 60s))
-            return ::testing::AssertionFailure() << "no main window; see " << log;
-        if (!waitFor(
-                [&] {
-                    return client.portExists("Korvo:out_1") &&
-                           client.connect("Korvo:out_1", client.name(client.inL()).c_str());
-                },
-                60s))
-            return ::testing::AssertionFailure() << "Korvo's output not connected; see " << log;
-        std::this_thread::sleep_for(1500ms);
-        return ::testing::AssertionSuccess();
-    }
-
-    // Sequencer > Open Panel from the main window's menu bar (File, Settings, Sequencer).
-    unsigned long openSequencer()
-    {
-        click(mainWindow, 20, 12);
-        std::this_thread::sleep_for(300ms);
-        keys({"Right", "Right", "Down", "Return"});
-        unsigned long w = 0;
-        waitFor([&] { return (w = x.find("Korvo Drum Editor ? []")) != 0; }, 10s);
-        // Within the screen, so it can be grabbed.
-        if (w != 0) {
-            xdotool({"windowmove", std::to_string(w), "0", "0"});
-            xdotool({"windowsize", std::to_string(w), "700", "700"});
-        }
+    const unsigned long w = session.openPanel("Korvo Drum Editor ? []");
+    if (w != 0) {
+        xdotool({"windowmove", std::to_string(w), "0", "0"});
+        xdotool({"windowsize", std::to_string(w), "700", "700"});
         std::this_thread::sleep_for(700ms);
-        return w;
     }
-
-    // File > Save... from the toolbar's menu label, into `file`.
-    bool save(unsigned long window, const fs::path& file)
-    {
-        click(window, kMenuButtonX, kToolbarY);
-        std::this_thread::sleep_for(300ms);
-        // Open Panel (disabled), Close Panel, then File with New, Open..., Save...
-        keys({"Down", "Down", "Right", "Down", "Down", "Return"});
-        fs::remove(file);
-        if (!chooseInJucePanel(x, "", file.string()))
-            return false;
-        return waitFor([&] { return fs::exists(file); }, 5s);
-    }
-
-    XWindows x;
-    JackTestServer server;
-    TestClient client;
-    std::string log;
-    KorvoProcess korvo;
-    unsigned long mainWindow = 0;
-};
+    return w;
+}
 
 } // namespace
 
 TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
 {
-    Session session;
+    SequencerSession session("korvo-seqpanes", kRate * 4, "korvo-seq-panes.log");
     ASSERT_TRUE(session.start());
-    unsigned long seqWindow = session.openSequencer();
+    unsigned long seqWindow = openSequencer(session);
     ASSERT_NE(seqWindow, 0u) << "no sequencer window; see " << session.log;
     saveArtifact(session.x.grab(seqWindow), "korvo-seq-panes-open.png");
     const fs::path song = artifactDir() / "korvo-seq-panes.seqkorvo";
@@ -205,7 +98,7 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     ASSERT_TRUE(click(seqWindow, kGridX + kDots + kDots / 2, row5));
     saveArtifact(session.x.grab(seqWindow), "korvo-seq-panes-pencil.png");
     ASSERT_TRUE(session.save(seqWindow, song)) << "File > Save failed; see " << session.log;
-    EXPECT_EQ(notesOfTrack(notesOf(song), 5), (Notes{{5, 1, 240}}));
+    EXPECT_EQ(notesOfTrack(song, 5), (Notes{{5, 1, 240}}));
     seqWindow = session.x.find("Korvo Drum Editor korvo-seq-panes []");
     ASSERT_NE(seqWindow, 0u);
 
@@ -213,19 +106,19 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     ASSERT_TRUE(click(seqWindow, kArrowX, kToolbarY));
     ASSERT_TRUE(dragTo(seqWindow, kGridX + kDots + kDots / 2, row5, kGridX + 2 * kDots, row5));
     ASSERT_TRUE(session.save(seqWindow, song));
-    EXPECT_EQ(notesOfTrack(notesOf(song), 5), (Notes{{5, 2, 0}}));
+    EXPECT_EQ(notesOfTrack(song, 5), (Notes{{5, 2, 0}}));
 
     // The eraser removes it; Ctrl+Z brings it back.
     ASSERT_TRUE(click(seqWindow, kEraserX, kToolbarY));
     ASSERT_TRUE(click(seqWindow, kGridX + 2 * kDots, row5));
     ASSERT_TRUE(session.save(seqWindow, song));
-    EXPECT_TRUE(notesOfTrack(notesOf(song), 5).empty());
+    EXPECT_TRUE(notesOfTrack(song, 5).empty());
     // Keys go to the view after a click on the corner above the track list.
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(seqWindow)}));
     ASSERT_TRUE(click(seqWindow, 100, kRulerY));
     ASSERT_TRUE(keys({"ctrl+z"}));
     ASSERT_TRUE(session.save(seqWindow, song));
-    EXPECT_EQ(notesOfTrack(notesOf(song), 5), (Notes{{5, 2, 0}}));
+    EXPECT_EQ(notesOfTrack(song, 5), (Notes{{5, 2, 0}}));
 
     // A left click on the ruler at measure 2 moves the cursor and start marks there (the
     // start mark, cyan, drawn over the green cursor).
