@@ -1,11 +1,12 @@
-// Korvo-PLG's editor as a host shows it, on a private X server: the VST3 bundle's editor in
-// a host window, grabbed from the screen and driven with xdotool. The editor draws in a
-// window the plug-in embeds in ours, so it is reached only through X: pads, a level drag,
-// the instrument window and the six graph windows of its first page. The LV2 bundle's
-// editor is created, sized and deleted twice.
+// Korvo-PLG's editor as a host shows it, on a private X server: the VST3 and LV2 bundles'
+// editors in a host window, grabbed from the screen and driven with xdotool. The editor draws
+// in a window the plug-in embeds in ours, so it is reached only through X: pads, a level drag,
+// the instrument window and the six graph windows of its first page.
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/XProbe.h"
 #include "tests/plugin/ChangeRecorder.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cmath>
 
@@ -17,10 +18,26 @@ namespace {
 
 constexpr int kBlock = 512;
 
+// JUCE's LV2 host puts the plug-in's window into the X window of a hidden desktop
+// XEmbedComponent, whose own window is embedded in the editor. That component takes the
+// plug-in's size only when the host reads a ConfigureNotify of the plug-in's window after it
+// began to watch it, or a reparent of its own window after the outer embedding resized it;
+// both race with the plug-in's requests (sent while the editor is made and from the host's
+// idle calls). When neither comes it stays 1 x 1 and clips the plug-in's editor to one
+// pixel, so this host sizes it like the editor.
+void sizeHiddenLv2Embedding(const juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*>(desktop.getComponent(i)))
+            if (!embedding->isVisible())
+                embedding->setSize(editor.getWidth(), editor.getHeight());
+}
+
 // The host's window around the plug-in's editor, at the screen's top left, without a frame.
 struct HostWindow : juce::DocumentWindow
 {
-    explicit HostWindow(juce::AudioProcessorEditor* editor)
+    HostWindow(juce::AudioProcessorEditor* editor, bool lv2)
         : juce::DocumentWindow("Korvo-PLG host", juce::Colours::black, 0)
     {
         setUsingNativeTitleBar(false);
@@ -28,6 +45,8 @@ struct HostWindow : juce::DocumentWindow
         setContentNonOwned(editor, true);
         setTopLeftPosition(0, 0);
         setVisible(true);
+        if (lv2)
+            sizeHiddenLv2Embedding(*editor);
     }
 };
 
@@ -104,17 +123,7 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getWidth(), 1066);
     EXPECT_EQ(editor->getHeight(), 338);
-    if (!isVst3()) {
-        // JUCE's LV2 host maps the plug-in's embedded window only now and then on a bare X
-        // server, so the X-driven part runs on the VST3 bundle; here the editor's own life.
-        editor.reset();
-        editor.reset(instance->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->getWidth(), 1066);
-        editor.reset();
-        return;
-    }
-    auto window = std::make_unique<HostWindow>(editor.get());
+    auto window = std::make_unique<HostWindow>(editor.get(), !isVst3());
     ASSERT_TRUE(waitForMixer(x));
     pump(300);
 
@@ -144,7 +153,8 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     pump(100);
     EXPECT_GT(renderPeak(*instance, 20), 1e-3f);
 
-    // A level drag reaches the host as a gesture.
+    // A level drag reaches the host, through VST3 as one gesture (JUCE's LV2 plug-in side
+    // sends values only).
     juce::AudioProcessorParameter* level = nullptr;
     for (auto* p : instance->getParameters())
         if (p->getName(100) == "Level3")
@@ -160,8 +170,10 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     level->removeListener(&recorder);
     EXPECT_GT(recorder.values, 0);
     EXPECT_LT(level->getValue(), 0.6f);
-    EXPECT_EQ(recorder.begins, 1);
-    EXPECT_EQ(recorder.ends, 1);
+    if (isVst3()) {
+        EXPECT_EQ(recorder.begins, 1);
+        EXPECT_EQ(recorder.ends, 1);
+    }
 
     // Button 3 opens "Instrument [3]", button 7 retitles it.
     ASSERT_EQ(clickAt(instButtonCentre(3), 1), 0);
@@ -212,7 +224,7 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
         EXPECT_EQ(x.find(t.window), 0u) << t.window;
     editor.reset(instance->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
-    window = std::make_unique<HostWindow>(editor.get());
+    window = std::make_unique<HostWindow>(editor.get(), !isVst3());
     ASSERT_TRUE(waitForMixer(x));
     pump(300);
     ASSERT_EQ(clickAt(instButtonCentre(1), 1), 0);
