@@ -92,6 +92,7 @@ void SndEnv::Start(int x, int y)
     releaseRatio = 1.0;
     m_follow.left = 0;
     m_sustainFollow.left = 0;
+    m_held = false;
     if (Count() <= 1) {
         serviceValue = firstValue;
         return;
@@ -175,8 +176,15 @@ bool SndEnv::ServiceTick()
     }
     nextService += gServiceInterval;
 
+    // Past the last segment the value holds until a release moves the walk back.
+    if (m_held) {
+        serviceValue = m_heldValue;
+        return true;
+    }
     if (segment + 1 >= Count()) {
         serviceValue = Value(curPoint >= 0 ? curPoint : segment);
+        m_held = true;
+        m_heldValue = serviceValue;
         return true;
     }
 
@@ -225,6 +233,7 @@ void SndEnv::StartRelease()
         return;
     }
     segment = s;
+    m_held = false;
     releaseStart = sampleCount;
     stage = kReleaseRequested;
 }

@@ -96,6 +96,10 @@ private:
     double LineAt(const GraphLineEquation& l, Follow& f, int x);
     Follow m_follow;
     Follow m_sustainFollow;
+    // The walk has passed its last segment: every service gives m_heldValue (the list is the
+    // voice's own copy and does not change under it).
+    bool m_held = false;
+    double m_heldValue = 0.0;
 
     // The work of a service point (sampleCount has reached nextService).
     bool ServiceTick();

@@ -12,6 +12,14 @@ extern double gMaxFreq;      // full scale of the normalised-frequency conversio
 extern double gMasterPitch;  // frequency of MIDI note 69 (440)
 extern int gBuffferSamples;  // current block length in frames; 0 until the first render
 
+// d / gServiceInterval: the per-sample step of a ramp over one control period. For the
+// usual power-of-two interval the product with its reciprocal is the same number, without
+// a division on every service point.
+inline double PerServiceSample(double d)
+{
+    return gServiceInterval == 16 ? d * 0.0625 : d / gServiceInterval;
+}
+
 // Largest block the engine renders; buffers are allocated for it once, and callers split
 // longer device buffers.
 constexpr int gMaxBuffferSamples = 8192;

@@ -74,7 +74,7 @@ void SndOsc::Start(bool)
     detune = m_param ? m_param->m_detune : 0.0;
     m_pitchEnv.Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
     pitch = m_pitchEnv.FirstValue();
-    step = (m_pitchEnv.GetServiceValue() - pitch) / gServiceInterval;
+    step = PerServiceSample(m_pitchEnv.GetServiceValue() - pitch);
     startFreq = ClampFreq(pitch * baseHz);
     const double f1 = ClampFreq(m_pitchEnv.GetServiceValue() * baseHz);
     noiseIndex = waveType == NOISE2 ? 1 : 0;
@@ -100,7 +100,7 @@ void SndOsc::Tick()
     if (!m_pitchEnv.IncCurSample()) {
         return;
     }
-    step = (m_pitchEnv.GetServiceValue() - pitch) / gServiceInterval;
+    step = PerServiceSample(m_pitchEnv.GetServiceValue() - pitch);
     (this->*m_service)(ClampFreq(m_pitchEnv.GetServiceValue() * baseHz));
 }
 

@@ -20,7 +20,7 @@ void SndVCA::Start(bool)
 {
     m_env.Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
     level = m_env.FirstValue();
-    step = (m_env.GetServiceValue() - level) / gServiceInterval;
+    step = PerServiceSample(m_env.GetServiceValue() - level);
     truncating = false;
     isOff = false;
     fadeStep = 256.0 / (kFadeSeconds * gSamplerate);
@@ -68,12 +68,12 @@ void SndVCA::Tick(Run& r)
         return;
     }
     if (m_env.IsSustain()) {
-        r.st = (m_env.GetServiceValue() - r.lv) / gServiceInterval;
+        r.st = PerServiceSample(m_env.GetServiceValue() - r.lv);
     } else if ((r.trunc && r.lv < kOffLevel) || m_env.IsOFF()) {
         r.off = true;
         r.st = 0.0;
     } else if (!r.trunc) {
-        r.st = (m_env.GetServiceValue() - r.lv) / gServiceInterval;
+        r.st = PerServiceSample(m_env.GetServiceValue() - r.lv);
     }
 }
 
