@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Everything of the chain after the oscillator, held in locals over a run of samples.
@@ -131,218 +131,227 @@ constexpr ChainLoops kLoops[kRoutings] = {
 };
 
 #if defined(__SSE2__)
-// Two partials' chains side by side, one in each half of an SSE2 register: the same
-// operations in the same order as RunChain, so each half gives RunChain's samples bit for bit.
-// The curve is a table lookup, done per half.
-struct Pair
+#define KORVO_PARTIAL_LANES 1
+
+// Two partials side by side in an SSE2 register: SSE2 is the x86-64 base.
+namespace lanes2 {
+using V = __m128d;
+constexpr int kLanes = 2;
+inline V Load(const double* p)
 {
-    __m128d v;
-    static Pair Of(double a, double b) { return {_mm_set_pd(b, a)}; }
-    double Lo() const { return _mm_cvtsd_f64(v); }
-    double Hi() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
-};
-inline __m128d Mul(__m128d a, __m128d b)
+    return _mm_loadu_pd(p);
+}
+inline void Store(double* p, V v)
+{
+    _mm_storeu_pd(p, v);
+}
+inline V Set1(double x)
+{
+    return _mm_set1_pd(x);
+}
+inline V Zero()
+{
+    return _mm_setzero_pd();
+}
+inline V Mul(V a, V b)
 {
     return _mm_mul_pd(a, b);
 }
-inline __m128d Add(__m128d a, __m128d b)
+inline V Add(V a, V b)
 {
     return _mm_add_pd(a, b);
 }
-inline __m128d Sub(__m128d a, __m128d b)
+inline V Sub(V a, V b)
 {
     return _mm_sub_pd(a, b);
 }
-#define KORVO_PAIR(field) _mm_set_pd(c1.field, c0.field)
-
-struct AmpPair
+inline V Min(V a, V b)
 {
-    __m128d lv, st, depth, lvl, fg;
-    AmpPair(const SndVCA::Run& a, const SndVCA::Run& b)
-        : lv(_mm_set_pd(b.lv, a.lv)), st(_mm_set_pd(b.st, a.st)),
-          depth(_mm_set_pd(b.depth, a.depth)), lvl(_mm_set_pd(b.lvl, a.lvl)),
-          fg(_mm_set_pd(b.fg, a.fg))
-    {
-    }
-    __m128d Steady(__m128d x)
-    {
-        const __m128d y = Mul(Mul(Mul(Mul(lv, depth), lvl), fg), x);
-        lv = Add(lv, st);
-        return y;
-    }
-    void Store(SndVCA::Run& a, SndVCA::Run& b) const
-    {
-        a.lv = Pair{lv}.Lo();
-        b.lv = Pair{lv}.Hi();
-    }
-};
-
-struct BiquadPair
+    return _mm_min_pd(a, b);
+}
+inline V Max(V a, V b)
 {
-    __m128d c0, c1, c2, d1, d2, x1, x2, y1, y2, gain;
-    BiquadPair(const BiquadRun& a, const BiquadRun& b)
-        : c0(_mm_set_pd(b.c0, a.c0)), c1(_mm_set_pd(b.c1, a.c1)), c2(_mm_set_pd(b.c2, a.c2)),
-          d1(_mm_set_pd(b.d1, a.d1)), d2(_mm_set_pd(b.d2, a.d2)), x1(_mm_set_pd(b.x1, a.x1)),
-          x2(_mm_set_pd(b.x2, a.x2)), y1(_mm_set_pd(b.y1, a.y1)), y2(_mm_set_pd(b.y2, a.y2)),
-          // An unscaled output times 1.0 is the output itself.
-          gain(_mm_set_pd(b.scale ? b.gain : 1.0, a.scale ? a.gain : 1.0))
-    {
-    }
-    __m128d Filtering(__m128d x)
-    {
-        const __m128d y =
-            Sub(Sub(Add(Add(Mul(c0, x), Mul(c1, x1)), Mul(c2, x2)), Mul(d1, y1)), Mul(d2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return Mul(y, gain);
-    }
-    void Store(BiquadRun& a, BiquadRun& b) const
-    {
-        a.x1 = Pair{x1}.Lo();
-        b.x1 = Pair{x1}.Hi();
-        a.x2 = Pair{x2}.Lo();
-        b.x2 = Pair{x2}.Hi();
-        a.y1 = Pair{y1}.Lo();
-        b.y1 = Pair{y1}.Hi();
-        a.y2 = Pair{y2}.Lo();
-        b.y2 = Pair{y2}.Hi();
-    }
-};
-
-struct LowPassPair
+    return _mm_max_pd(a, b);
+}
+inline V Or(V a, V b)
 {
-    __m128d low, band, fCur, fStep, damping;
-    LowPassPair(const LowPassRun& a, const LowPassRun& b)
-        : low(_mm_set_pd(b.low, a.low)), band(_mm_set_pd(b.band, a.band)),
-          fCur(_mm_set_pd(b.fCur, a.fCur)), fStep(_mm_set_pd(b.fStep, a.fStep)),
-          damping(_mm_set_pd(b.damping, a.damping))
-    {
-    }
-    __m128d Process(__m128d x)
-    {
-        low = Add(low, Mul(fCur, band));
-        const __m128d high = Sub(Sub(x, low), Mul(damping, band));
-        band = Add(band, Mul(fCur, high));
-        fCur = Add(fCur, fStep);
-        // Below 0 becomes 0; NaN stays, as in the scalar filter.
-        fCur = _mm_andnot_pd(_mm_cmplt_pd(fCur, _mm_setzero_pd()), fCur);
-        return low;
-    }
-    void Store(LowPassRun& a, LowPassRun& b) const
-    {
-        a.low = Pair{low}.Lo();
-        b.low = Pair{low}.Hi();
-        a.band = Pair{band}.Lo();
-        b.band = Pair{band}.Hi();
-        a.fCur = Pair{fCur}.Lo();
-        b.fCur = Pair{fCur}.Hi();
-    }
-};
-
+    return _mm_or_pd(a, b);
+}
+inline V AndNot(V mask, V b)
+{
+    return _mm_andnot_pd(mask, b);
+}
 // mask ? a : b.
-inline __m128d Select(__m128d mask, __m128d a, __m128d b)
+inline V Select(V mask, V a, V b)
 {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
-
-// SndWaveShaping::Convert in both halves: the same interpolation, its special cases chosen by
-// masks; the table index is kept inside the table for the halves they replace.
-inline __m128d Curve(__m128d x, const SndWaveShaping& a, const SndWaveShaping& b)
+inline V CmpLt(V a, V b)
 {
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d minusOne = _mm_set1_pd(-1.0);
-    const __m128d within = _mm_min_pd(_mm_max_pd(x, minusOne), one); // NaN gives -1
-    const __m128d pos = Mul(Add(within, one), _mm_set1_pd(50.0));
-    const __m128i index = _mm_cvttpd_epi32(pos);
-    const int i0 = std::min(_mm_cvtsi128_si32(index), SndWaveShaping::kTableSize - 2);
-    const int i1 =
-        std::min(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)), SndWaveShaping::kTableSize - 2);
-    const __m128d lo = _mm_set_pd(b.convert[i1], a.convert[i0]);
-    const __m128d hi = _mm_set_pd(b.convert[i1 + 1], a.convert[i0 + 1]);
-    __m128d y = Add(lo, Mul(Sub(pos, _mm_cvtepi32_pd(index)), Sub(hi, lo)));
-    // Index past the last interval, or x >= 1: 1; x <= -1: -1; NaN: 0.
-    y = Select(_mm_or_pd(_mm_cmpge_pd(x, one), _mm_cmpge_pd(pos, _mm_set1_pd(100.0))), one, y);
-    y = Select(_mm_cmple_pd(x, minusOne), minusOne, y);
-    return _mm_andnot_pd(_mm_cmpunord_pd(x, x), y);
+    return _mm_cmplt_pd(a, b);
 }
-
-template <int kRoute>
-inline __m128d RoutePair(__m128d x, BiquadPair& bq1, BiquadPair& bq2, const SndWaveShaping& ca,
-                         const SndWaveShaping& cb, __m128d l1, __m128d l2)
+inline V CmpGe(V a, V b)
 {
-    if constexpr (kRoute < kParallel) {
-        if constexpr ((kRoute & 4) != 0) {
-            x = bq1.Filtering(x);
-        }
-        if constexpr ((kRoute & 2) != 0) {
-            x = Curve(x, ca, cb);
-        }
-        if constexpr ((kRoute & 1) != 0) {
-            x = bq2.Filtering(x);
-        }
-        return x;
-    } else {
-        __m128d y = Add(Mul(bq1.Filtering(x), l1), Mul(bq2.Filtering(x), l2));
-        if constexpr (kRoute == kParallel + 1) {
-            y = Curve(y, ca, cb);
-        }
-        return y;
-    }
+    return _mm_cmpge_pd(a, b);
 }
-
-// RunChain for two partials with the same routing, low-pass switch and a steady (or silent)
-// output stage.
-template <int kRoute, bool kLowPass, int kOut>
-void RunChainPair(double* b0, double* b1, int n, Chain& c0, Chain& c1)
+inline V CmpLe(V a, V b)
 {
-    AmpPair oscAmp(c0.oscAmp, c1.oscAmp);
-    BiquadPair bq1(c0.bq1, c1.bq1);
-    BiquadPair bq2(c0.bq2, c1.bq2);
-    const SndWaveShaping& ca = *c0.curve;
-    const SndWaveShaping& cb = *c1.curve;
-    const __m128d l1 = KORVO_PAIR(level1);
-    const __m128d l2 = KORVO_PAIR(level2);
-    LowPassPair lowPass(c0.lowPass, c1.lowPass);
-    AmpPair outAmp(c0.outAmp, c1.outAmp);
-    for (int i = 0; i < n; ++i) {
-        __m128d x = oscAmp.Steady(_mm_set_pd(b1[i], b0[i]));
-        x = RoutePair<kRoute>(x, bq1, bq2, ca, cb, l1, l2);
-        if constexpr (kLowPass) {
-            x = lowPass.Process(x);
-        }
-        if constexpr (kOut == kOutSteady) {
-            x = outAmp.Steady(x);
-        } else {
-            x = _mm_setzero_pd();
-        }
-        _mm_storel_pd(b0 + i, x);
-        _mm_storeh_pd(b1 + i, x);
-    }
-    oscAmp.Store(c0.oscAmp, c1.oscAmp);
-    bq1.Store(c0.bq1, c1.bq1);
-    bq2.Store(c0.bq2, c1.bq2);
-    lowPass.Store(c0.lowPass, c1.lowPass);
-    outAmp.Store(c0.outAmp, c1.outAmp);
+    return _mm_cmple_pd(a, b);
 }
-#undef KORVO_PAIR
-
-using PairLoop = void (*)(double*, double*, int, Chain&, Chain&);
-struct PairLoops
+inline V CmpUnord(V a, V b)
 {
-    PairLoop loop[2][2]; // [low-pass on][silent output]
-};
-template <int kRoute> constexpr PairLoops MakePairLoops()
-{
-    return {{{RunChainPair<kRoute, false, kOutSteady>, RunChainPair<kRoute, false, kOutSilent>},
-             {RunChainPair<kRoute, true, kOutSteady>, RunChainPair<kRoute, true, kOutSilent>}}};
+    return _mm_cmpunord_pd(a, b);
 }
-constexpr PairLoops kPairLoops[kRoutings] = {
-    MakePairLoops<0>(), MakePairLoops<1>(), MakePairLoops<2>(), MakePairLoops<3>(),
-    MakePairLoops<4>(), MakePairLoops<5>(), MakePairLoops<6>(), MakePairLoops<7>(),
-    MakePairLoops<8>(), MakePairLoops<9>(),
-};
+inline __m128i TruncIndex(V pos)
+{
+    return _mm_cvttpd_epi32(pos);
+}
+inline V IndexToV(__m128i i)
+{
+    return _mm_cvtepi32_pd(i);
+}
+inline int IndexLane(__m128i i, int k)
+{
+    return _mm_cvtsi128_si32(k == 0 ? i : _mm_shuffle_epi32(i, 1));
+}
+// tables[k][at[k] + off] in lane k.
+inline V LoadPick(const double* const* tables, const int* at, int off)
+{
+    return _mm_set_pd(tables[1][at[1] + off], tables[0][at[0] + off]);
+}
+inline V LoadLanes(double* const* b, int i)
+{
+    return _mm_set_pd(b[1][i], b[0][i]);
+}
+inline void StoreLanes(double* const* b, int i, V x)
+{
+    _mm_storel_pd(b[0] + i, x);
+    _mm_storeh_pd(b[1] + i, x);
+}
+#include "engine/synth/PartialLanes.inc"
+} // namespace lanes2
+
+// Four partials side by side in an AVX register, taken when the processor has AVX (checked
+// at run time: the binaries run on any x86-64).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace lanes4 {
+using V = __m256d;
+constexpr int kLanes = 4;
+inline V Load(const double* p)
+{
+    return _mm256_loadu_pd(p);
+}
+inline void Store(double* p, V v)
+{
+    _mm256_storeu_pd(p, v);
+}
+inline V Set1(double x)
+{
+    return _mm256_set1_pd(x);
+}
+inline V Zero()
+{
+    return _mm256_setzero_pd();
+}
+inline V Mul(V a, V b)
+{
+    return _mm256_mul_pd(a, b);
+}
+inline V Add(V a, V b)
+{
+    return _mm256_add_pd(a, b);
+}
+inline V Sub(V a, V b)
+{
+    return _mm256_sub_pd(a, b);
+}
+inline V Min(V a, V b)
+{
+    return _mm256_min_pd(a, b);
+}
+inline V Max(V a, V b)
+{
+    return _mm256_max_pd(a, b);
+}
+inline V Or(V a, V b)
+{
+    return _mm256_or_pd(a, b);
+}
+inline V AndNot(V mask, V b)
+{
+    return _mm256_andnot_pd(mask, b);
+}
+inline V Select(V mask, V a, V b)
+{
+    return _mm256_blendv_pd(b, a, mask);
+}
+inline V CmpLt(V a, V b)
+{
+    return _mm256_cmp_pd(a, b, _CMP_LT_OS);
+}
+inline V CmpGe(V a, V b)
+{
+    return _mm256_cmp_pd(a, b, _CMP_GE_OS);
+}
+inline V CmpLe(V a, V b)
+{
+    return _mm256_cmp_pd(a, b, _CMP_LE_OS);
+}
+inline V CmpUnord(V a, V b)
+{
+    return _mm256_cmp_pd(a, b, _CMP_UNORD_Q);
+}
+inline __m128i TruncIndex(V pos)
+{
+    return _mm256_cvttpd_epi32(pos);
+}
+inline V IndexToV(__m128i i)
+{
+    return _mm256_cvtepi32_pd(i);
+}
+inline int IndexLane(__m128i i, int k)
+{
+    alignas(16) int t[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), i);
+    return t[k];
+}
+inline V LoadPick(const double* const* tables, const int* at, int off)
+{
+    return _mm256_set_pd(tables[3][at[3] + off], tables[2][at[2] + off], tables[1][at[1] + off],
+                         tables[0][at[0] + off]);
+}
+inline V LoadLanes(double* const* b, int i)
+{
+    return _mm256_set_pd(b[3][i], b[2][i], b[1][i], b[0][i]);
+}
+inline void StoreLanes(double* const* b, int i, V x)
+{
+    const __m128d lo = _mm256_castpd256_pd128(x);
+    const __m128d hi = _mm256_extractf128_pd(x, 1);
+    _mm_storel_pd(b[0] + i, lo);
+    _mm_storeh_pd(b[1] + i, lo);
+    _mm_storel_pd(b[2] + i, hi);
+    _mm_storeh_pd(b[3] + i, hi);
+}
+#include "engine/synth/PartialLanes.inc"
+} // namespace lanes4
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+
+bool HaveAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+const bool kHaveAvx = HaveAvx();
 #endif
 
 } // namespace
@@ -494,9 +503,14 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
                 plan.silent ? kOutSilent : (c[0].outAmp.trunc ? kOutFading : kOutSteady);
             kLoops[plan.route].loop[lp][out](bufs[0] + i, count, c[0]);
         } else {
-#if defined(__SSE2__)
-            kPairLoops[plan.route].loop[lp][plan.silent ? 1 : 0](bufs[0] + i, bufs[1] + i, count,
-                                                                 c[0], c[1]);
+#if defined(KORVO_PARTIAL_LANES)
+            Chain* lanes[N];
+            for (int k = 0; k < N; ++k)
+                lanes[k] = &c[k];
+            if constexpr (N == 2)
+                lanes2::RunLanes(plan.route, lp, plan.silent, bufs, i, count, lanes);
+            else
+                lanes4::RunLanes(plan.route, lp, plan.silent, bufs, i, count, lanes);
 #endif
         }
         for (int k = 0; k < N; ++k)
@@ -521,23 +535,57 @@ void SndPartial::Generate(double* b)
     Drive<1>(&self, &b, MakePlan());
 }
 
-void SndPartial::GeneratePair(SndPartial& a, double* bufA, SndPartial& b, double* bufB)
+void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, int count)
 {
-#if defined(__SSE2__)
-    // Side by side when both chains run the same loop and neither output is fading (a fade
-    // takes its own path per sample).
-    if (!a.IsNop() && !b.IsNop()) {
-        const Plan plan = a.MakePlan();
-        if (plan == b.MakePlan() && (plan.silent || (!a.m_vca.truncating && !b.m_vca.truncating))) {
-            SndPartial* parts[2] = {&a, &b};
-            double* bufs[2] = {bufA, bufB};
-            Drive<2>(parts, bufs, plan);
-            return;
+    // Partials whose chains run the same loop go side by side, four at a time where the
+    // processor has AVX, else two; a fading output takes its own path per sample, alone.
+    int width = 1;
+#if defined(KORVO_PARTIAL_LANES)
+    width = kHaveAvx ? 4 : 2;
+#endif
+    for (int from = 0; from < count; from += kMaxGroup) {
+        const int m = std::min(count - from, kMaxGroup);
+        Plan plans[kMaxGroup];
+        bool waiting[kMaxGroup];
+        for (int k = 0; k < m; ++k) {
+            SndPartial& p = *parts[from + k];
+            waiting[k] = !p.IsNop();
+            if (!waiting[k])
+                continue;
+            plans[k] = p.MakePlan();
+            if (width == 1 || (!plans[k].silent && p.m_vca.truncating)) {
+                p.Generate(bufs[from + k]);
+                waiting[k] = false;
+            }
+        }
+        for (int a = 0; a < m; ++a) {
+            if (!waiting[a])
+                continue;
+            SndPartial* group[4] = {parts[from + a]};
+            double* groupBufs[4] = {bufs[from + a]};
+            int members[4] = {a};
+            int size = 1;
+            for (int b = a + 1; b < m && size < width; ++b) {
+                if (waiting[b] && plans[b] == plans[a]) {
+                    members[size] = b;
+                    group[size] = parts[from + b];
+                    groupBufs[size] = bufs[from + b];
+                    ++size;
+                }
+            }
+            // Three alike go as a pair; the third waits for a partner of its own.
+            if (size == 3)
+                size = 2;
+            for (int k = 0; k < size; ++k)
+                waiting[members[k]] = false;
+            if (size == 4)
+                Drive<4>(group, groupBufs, plans[a]);
+            else if (size == 2)
+                Drive<2>(group, groupBufs, plans[a]);
+            else
+                Drive<1>(group, groupBufs, plans[a]);
         }
     }
-#endif
-    a.Generate(bufA);
-    b.Generate(bufB);
 }
 
 void SndPartial::StartRelease()

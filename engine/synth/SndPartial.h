@@ -29,9 +29,9 @@ public:
     // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
     // NOP partial, whose buffer is never read.
     void Generate(double* buf);
-    // Renders a into bufA and b into bufB, as a.Generate(bufA) and b.Generate(bufB) would;
-    // side by side (two samples per instruction) when their chains run alike.
-    static void GeneratePair(SndPartial& a, double* bufA, SndPartial& b, double* bufB);
+    // Renders parts[k] into bufs[k] for k < count, as parts[k]->Generate(bufs[k]) would;
+    // partials whose chains run alike go side by side (two or four samples per instruction).
+    static void GenerateGroup(SndPartial* const* parts, double* const* bufs, int count);
     void StartRelease();
     void Truncate();
     bool IsOFF() const { return isOff; }
@@ -45,6 +45,7 @@ public:
     struct Chain;
 
 private:
+    static constexpr int kMaxGroup = 32;
     struct Plan;
     Plan MakePlan() const;
     Chain BeginChain() const;

@@ -96,25 +96,20 @@ void SndVoice::Generate(double* left, double* right, double masterGain)
     blocks += 1;
 
     const double* buf[VoiceParam::NumOfPartial];
-    // Sounding partials in pairs, which render side by side when their chains run alike.
-    int pending = -1;
+    SndPartial* sounding[VoiceParam::NumOfPartial];
+    double* soundingBufs[VoiceParam::NumOfPartial];
+    int numSounding = 0;
     for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
-        SndPartial& p = m_partial[k];
-        if (p.IsNop()) {
+        if (m_partial[k].IsNop()) {
             buf[k] = kSilence;
             continue;
         }
         buf[k] = gPartialBuffers[k];
-        if (pending < 0) {
-            pending = k;
-            continue;
-        }
-        SndPartial::GeneratePair(m_partial[pending], gPartialBuffers[pending], p,
-                                 gPartialBuffers[k]);
-        pending = -1;
+        sounding[numSounding] = &m_partial[k];
+        soundingBufs[numSounding] = gPartialBuffers[k];
+        ++numSounding;
     }
-    if (pending >= 0)
-        m_partial[pending].Generate(gPartialBuffers[pending]);
+    SndPartial::GenerateGroup(sounding, soundingBufs, numSounding);
 
     // Partial states change only between blocks, so "all off" holds for every frame.
     bool allOff = true;

@@ -192,9 +192,10 @@ TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
     EXPECT_GT(diff, 0.1);
 }
 
-// Two partials rendered side by side give, bit for bit, what each gives alone: for every
+// Partials rendered side by side give, bit for bit, what each gives alone: for every
 // routing, with the low-pass on and off, a signal hot enough to reach the curve's clipped
-// ends, a fade started part way (the pair then goes one at a time) and a silent output stage.
+// ends, a fade started part way (that partial then goes alone) and a silent output stage;
+// five alike (four side by side and one alone) and three alike (two and one).
 TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
 {
     struct Case
@@ -237,33 +238,44 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
         base.m_biquadLevel2 = 1.5;
         if (c.silentOut)
             base.m_vcaParam.m_envParam.m_controlPoints.RemoveAll();
-        PartialParam params[4] = {base, base, base, base};
-        params[1].m_type = params[3].m_type = SQUARE;
-        params[1].gNoteNo = params[3].gNoteNo = 70;
-        SndPartial parts[4];
-        for (int k = 0; k < 4; ++k) {
-            parts[k].SetIndex(k % 2);
-            parts[k].SetParam(0, &params[k]);
-            parts[k].Start(0, 100);
-        }
-        std::vector<double> buf[4];
-        for (auto& b : buf)
-            b.assign(gMaxBuffferSamples, 0.0);
-        for (int block = 0; block < 12; ++block) {
-            if (block == 6) {
-                parts[1].Truncate();
-                parts[3].Truncate();
+        for (int count : {5, 3}) {
+            SCOPED_TRACE(count);
+            constexpr int kMax = 5;
+            const WAVE_TYPE types[kMax] = {SAW, SQUARE, SIN, TRIANGLE, SAW};
+            PartialParam params[2][kMax];
+            SndPartial parts[2][kMax]; // [alone, side by side]
+            std::vector<double> buf[2][kMax];
+            SndPartial* group[kMax];
+            double* groupBufs[kMax];
+            for (int side = 0; side < 2; ++side) {
+                for (int k = 0; k < count; ++k) {
+                    params[side][k] = base;
+                    params[side][k].m_type = types[k];
+                    params[side][k].gNoteNo = 50 + 7 * k;
+                    parts[side][k].SetIndex(k);
+                    parts[side][k].SetParam(0, &params[side][k]);
+                    parts[side][k].Start(0, 100);
+                    buf[side][k].assign(gMaxBuffferSamples, 0.0);
+                    group[k] = &parts[1][k];
+                    groupBufs[k] = buf[1][k].data();
+                }
             }
-            SndPartial::GeneratePair(parts[0], buf[0].data(), parts[1], buf[1].data());
-            parts[2].Generate(buf[2].data());
-            parts[3].Generate(buf[3].data());
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(buf[0][i], buf[2][i]) << "block " << block << ", frame " << i;
-                ASSERT_EQ(buf[1][i], buf[3][i]) << "block " << block << ", frame " << i;
+            for (int block = 0; block < 12; ++block) {
+                if (block == 6) {
+                    parts[0][1].Truncate();
+                    parts[1][1].Truncate();
+                }
+                for (int k = 0; k < count; ++k)
+                    parts[0][k].Generate(buf[0][k].data());
+                SndPartial::GenerateGroup(group, groupBufs, count);
+                for (int k = 0; k < count; ++k) {
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(buf[1][k][i], buf[0][k][i])
+                            << "partial " << k << ", block " << block << ", frame " << i;
+                    ASSERT_EQ(parts[1][k].IsOFF(), parts[0][k].IsOFF());
+                }
             }
-            ASSERT_EQ(parts[0].IsOFF(), parts[2].IsOFF());
-            ASSERT_EQ(parts[1].IsOFF(), parts[3].IsOFF());
+            EXPECT_GT(PeakAbs(buf[1][0]), c.silentOut ? -1.0 : 0.01);
         }
-        EXPECT_GT(PeakAbs(buf[0]), c.silentOut ? -1.0 : 0.01);
     }
 }
