@@ -1,6 +1,11 @@
 #include "engine/dsp/MetallicSquares.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvo::dsp {
 
@@ -15,6 +20,105 @@ double MetallicSquares::LogSpacedFrequency(double low, double high, int k, int n
         return low * std::pow(10.0, double(l) * t);
     }
     return low * std::pow(high / low, t);
+}
+
+namespace {
+
+using Square = MetallicSquares::Square;
+
+// One square over the block, adding +1 below the duty and -1 above into out.
+void AddSquare(Square& s, double* out, int n, double duty)
+{
+    double phase = s.phase;
+    const double inc = s.inc;
+    for (int i = 0; i < n; ++i) {
+        out[i] += phase < duty ? 1.0 : -1.0;
+        phase += inc;
+        if (phase > 1.0) {
+            phase -= 1.0;
+        }
+    }
+    s.phase = phase;
+}
+
+#if defined(__SSE2__)
+// Up to 2 * kRegs squares over the block at once, two per register: the phases step and wrap
+// as in AddSquare (the wrap subtracts 1 where the phase passed 1, else 0), and each sample
+// adds 2 x (squares below the duty) - live. Unused lanes hold an infinite phase, never below.
+template <int kRegs> void AddSquares(Square* s, int live, double* out, int n, double duty)
+{
+    __m128d phase[kRegs];
+    __m128d inc[kRegs];
+    for (int r = 0; r < kRegs; ++r) {
+        const int a = 2 * r;
+        const int b = 2 * r + 1;
+        phase[r] = _mm_set_pd(b < live ? s[b].phase : HUGE_VAL, a < live ? s[a].phase : HUGE_VAL);
+        inc[r] = _mm_set_pd(b < live ? s[b].inc : 0.0, a < live ? s[a].inc : 0.0);
+    }
+    const __m128d d = _mm_set1_pd(duty);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (int i = 0; i < n; ++i) {
+        __m128i below = _mm_setzero_si128();
+        for (int r = 0; r < kRegs; ++r) {
+            // A true comparison is all ones: -1 as an integer.
+            below = _mm_sub_epi64(below, _mm_castpd_si128(_mm_cmplt_pd(phase[r], d)));
+            phase[r] = _mm_add_pd(phase[r], inc[r]);
+            phase[r] = _mm_sub_pd(phase[r], _mm_and_pd(_mm_cmpgt_pd(phase[r], one), one));
+        }
+        const long long count =
+            _mm_cvtsi128_si64(below) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(below, below));
+        out[i] += double(2 * count - live);
+    }
+    for (int r = 0; r < kRegs; ++r) {
+        double t[2];
+        _mm_storeu_pd(t, phase[r]);
+        for (int k = 0; k < 2 && 2 * r + k < live; ++k) {
+            s[2 * r + k].phase = t[k];
+        }
+    }
+}
+#endif
+
+} // namespace
+
+void MetallicSquares::Step(double* out, int n, double duty)
+{
+    for (int i = 0; i < n; ++i) {
+        out[i] = 0.0;
+    }
+    const int count = int(squares.size());
+    int k = 0;
+#if defined(__SSE2__)
+    // Eight at a time keeps four independent phase chains in flight per sample.
+    for (; k < count; k += 8) {
+        Square* s = squares.data() + k;
+        const int live = std::min(count - k, 8);
+        if (live > 6) {
+            AddSquares<4>(s, live, out, n, duty);
+        } else if (live > 4) {
+            AddSquares<3>(s, live, out, n, duty);
+        } else if (live > 2) {
+            AddSquares<2>(s, live, out, n, duty);
+        } else {
+            AddSquares<1>(s, live, out, n, duty);
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        AddSquare(squares[k], out, n, duty);
+    }
+    const bool scale = !squares.empty();
+    double x1 = dcCut.x1, y1 = dcCut.y1;
+    const double R = dcCut.R;
+    for (int i = 0; i < n; ++i) {
+        const double x = scale ? out[i] * 0.1 : out[i];
+        const double y = x - x1 + R * y1;
+        x1 = x;
+        y1 = y;
+        out[i] = y;
+    }
+    dcCut.x1 = x1;
+    dcCut.y1 = y1;
 }
 
 } // namespace korvo::dsp

@@ -67,37 +67,8 @@ public:
     }
 
     // n samples of Step(duty) into out. The sums are whole numbers, exact in any order, so
-    // each square runs over the whole block in turn.
-    void Step(double* out, int n, double duty)
-    {
-        for (int i = 0; i < n; ++i) {
-            out[i] = 0.0;
-        }
-        for (Square& s : squares) {
-            double phase = s.phase;
-            const double inc = s.inc;
-            for (int i = 0; i < n; ++i) {
-                out[i] += phase < duty ? 1.0 : -1.0;
-                phase += inc;
-                if (phase > 1.0) {
-                    phase -= 1.0;
-                }
-            }
-            s.phase = phase;
-        }
-        const bool scale = !squares.empty();
-        double x1 = dcCut.x1, y1 = dcCut.y1;
-        const double R = dcCut.R;
-        for (int i = 0; i < n; ++i) {
-            const double x = scale ? out[i] * 0.1 : out[i];
-            const double y = x - x1 + R * y1;
-            x1 = x;
-            y1 = y;
-            out[i] = y;
-        }
-        dcCut.x1 = x1;
-        dcCut.y1 = y1;
-    }
+    // the squares run over the whole block in groups, side by side.
+    void Step(double* out, int n, double duty);
 
     std::vector<Square> squares;
     DCCut dcCut;

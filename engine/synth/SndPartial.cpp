@@ -210,14 +210,18 @@ inline V IndexToV(__m128i i)
 {
     return _mm_cvtepi32_pd(i);
 }
-inline int IndexLane(__m128i i, int k)
+// The lanes' indices into at[0..3].
+inline void StoreIndex(int* at, __m128i i)
 {
-    return _mm_cvtsi128_si32(k == 0 ? i : _mm_shuffle_epi32(i, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
 }
-// tables[k][at[k] + off] in lane k.
-inline V LoadPick(const double* const* tables, const int* at, int off)
+// tables[k][at[k]] into lane k of lo and tables[k][at[k] + 1] into lane k of hi.
+inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
 {
-    return _mm_set_pd(tables[1][at[1] + off], tables[0][at[0] + off]);
+    const V p0 = _mm_loadu_pd(tables[0] + at[0]);
+    const V p1 = _mm_loadu_pd(tables[1] + at[1]);
+    lo = _mm_unpacklo_pd(p0, p1);
+    hi = _mm_unpackhi_pd(p0, p1);
 }
 inline V LoadLanes(double* const* b, int i)
 {
@@ -228,6 +232,8 @@ inline void StoreLanes(double* const* b, int i, V x)
     _mm_storel_pd(b[0] + i, x);
     _mm_storeh_pd(b[1] + i, x);
 }
+// Back to code of any width.
+inline void EndLanes() {}
 #include "engine/synth/PartialLanes.inc"
 } // namespace lanes2
 
@@ -314,16 +320,17 @@ inline V IndexToV(__m128i i)
 {
     return _mm256_cvtepi32_pd(i);
 }
-inline int IndexLane(__m128i i, int k)
+inline void StoreIndex(int* at, __m128i i)
 {
-    alignas(16) int t[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), i);
-    return t[k];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
 }
-inline V LoadPick(const double* const* tables, const int* at, int off)
+inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
 {
-    return _mm256_set_pd(tables[3][at[3] + off], tables[2][at[2] + off], tables[1][at[1] + off],
-                         tables[0][at[0] + off]);
+    // [pair 0 | pair 2] and [pair 1 | pair 3]: their low and high halves are lo and hi.
+    const V a = _mm256_loadu2_m128d(tables[2] + at[2], tables[0] + at[0]);
+    const V b = _mm256_loadu2_m128d(tables[3] + at[3], tables[1] + at[1]);
+    lo = _mm256_unpacklo_pd(a, b);
+    hi = _mm256_unpackhi_pd(a, b);
 }
 inline V LoadLanes(double* const* b, int i)
 {
@@ -337,6 +344,12 @@ inline void StoreLanes(double* const* b, int i, V x)
     _mm_storeh_pd(b[1] + i, lo);
     _mm_storel_pd(b[2] + i, hi);
     _mm_storeh_pd(b[3] + i, hi);
+}
+// The upper halves cleared before the SSE2 code that follows: left dirty, every SSE2
+// instruction after them would wait on them (the compiler's own clearing misses a tail call).
+inline void EndLanes()
+{
+    _mm256_zeroupper();
 }
 #include "engine/synth/PartialLanes.inc"
 } // namespace lanes4

@@ -178,3 +178,33 @@ TEST(MetallicSquares, FixedSetStartsAtPointSixAndDcIsRemoved)
     MetallicSquares none;
     EXPECT_EQ(none.Step(0.5), 0.0);
 }
+
+// The block routine gives the per-sample routine's samples and phases bit for bit, whatever
+// the count (several at a time, with lanes left over), the duty, and frequencies that pass
+// the sample rate (a phase step above one cycle).
+TEST(MetallicSquares, BlockStepMatchesSampleSteps)
+{
+    for (int count : {0, 1, 2, 3, 5, 6, 8, 9, 13}) {
+        for (double duty : {0.3, 0.0, 1.0}) {
+            SCOPED_TRACE(testing::Message() << count << " squares, duty " << duty);
+            MetallicSquares one;
+            MetallicSquares block;
+            for (int k = 0; k < count; ++k) {
+                const double hz = k == 4 ? 61000.0 : 300.0 + 977.0 * k;
+                const double phase = 0.13 * k;
+                one.Add(hz, phase);
+                block.Add(hz, phase);
+            }
+            for (int n : {333, 512}) {
+                std::vector<double> out(n);
+                block.Step(out.data(), n, duty);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(out[i], one.Step(duty)) << "sample " << i;
+                }
+            }
+            for (int k = 0; k < count; ++k) {
+                EXPECT_EQ(block.squares[k].phase, one.squares[k].phase);
+            }
+        }
+    }
+}
