@@ -71,10 +71,24 @@ float renderPeak(juce::AudioPluginInstance& p, int blocks)
     return peak;
 }
 
+// The plug-in's copy of JUCE reads its X connection when the host sees that connection's
+// socket readable. Events that a round trip of the plug-in's own (a timer's, a repaint's)
+// has already pulled into Xlib's queue wait there for the next event; a user's hand gives
+// one, the test moves the pointer one pixel and back.
+void nudgePointer()
+{
+    xdotool({"mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1", "0"});
+}
+
 // Waits until a window of that title is shown (or gone, with `shown` false).
 bool waitForWindow(XWindows& x, const std::string& title, bool shown = true)
 {
-    return runMessageLoopUntil([&] { return (x.find(title) != 0) == shown; }, 5000);
+    for (int i = 0; i < 16; ++i) {
+        if (runMessageLoopUntil([&] { return (x.find(title) != 0) == shown; }, 500))
+            return true;
+        nudgePointer();
+    }
+    return false;
 }
 
 // Waits until the host window shows the mixer (the plug-in's embedded window is mapped and
@@ -150,8 +164,14 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     // Pad 1 sounds in the next blocks.
     EXPECT_EQ(renderPeak(*instance, 4), 0.0f);
     ASSERT_EQ(clickAt(padCentre(1), 1), 0);
-    pump(100);
-    EXPECT_GT(renderPeak(*instance, 20), 1e-3f);
+    float peak = 0.0f;
+    for (int i = 0; i < 8 && peak <= 1e-3f; ++i) {
+        if (i > 0)
+            nudgePointer();
+        pump(100);
+        peak = renderPeak(*instance, 20);
+    }
+    EXPECT_GT(peak, 1e-3f);
 
     // A level drag reaches the host, through VST3 as one gesture (JUCE's LV2 plug-in side
     // sends values only).
@@ -165,6 +185,7 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     const juce::Point<int> knob{8 + 64 * 2 + 28, 83 + 32};
     ASSERT_EQ(dragFromTo(knob.translated(0, -20), knob.translated(-20, 0)), 0);
     pump(300);
+    nudgePointer();
     renderPeak(*instance, 2);
     pump(100);
     level->removeListener(&recorder);
