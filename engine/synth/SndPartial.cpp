@@ -3,6 +3,7 @@
 #include "engine/model/PartialParam.h"
 
 #include <algorithm>
+#include <new>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -39,6 +40,7 @@ using BiquadRun = korvo::dsp::Biquad::Run;
 using LowPassRun = korvo::dsp::StateVariableLowPass::Run;
 
 using Chain = SndPartial::Chain;
+using Plan = SndPartial::Plan;
 
 // Routings: kSerial + (biquad 1 on) * 4 + (curve on) * 2 + (biquad 2 on); kParallel +
 // (curve on). Serial with everything bypassed also stands for any unknown routing.
@@ -132,6 +134,18 @@ constexpr ChainLoops kLoops[kRoutings] = {
 
 #if defined(__SSE2__)
 #define KORVO_PARTIAL_LANES 1
+
+// The driver's calls into the lanes of one width, on the lane state it keeps for a block.
+struct LaneCalls
+{
+    size_t stateSize;
+    size_t stateAlign;
+    void (*begin)(void* state, Chain* const* c);
+    void (*run)(void* state, const Plan& plan, double* const* b, int from, int n);
+    void (*toTicks)(const void* state, Chain* const* c, const Plan& plan);
+    void (*fromTicks)(void* state, Chain* const* c, const Plan& plan);
+    void (*finish)(const void* state, Chain* const* c);
+};
 
 // Two partials side by side in an SSE2 register: SSE2 is the x86-64 base.
 namespace lanes2 {
@@ -294,7 +308,7 @@ inline V AndNot(V mask, V b)
 }
 inline V Select(V mask, V a, V b)
 {
-    return _mm256_blendv_pd(b, a, mask);
+    return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
 }
 inline V CmpLt(V a, V b)
 {
@@ -496,11 +510,23 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
 {
     const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
     Chain c[N];
+    Chain* chains[N];
     bool mute[N];
     for (int k = 0; k < N; ++k) {
         c[k] = parts[k]->BeginChain();
+        chains[k] = &c[k];
         mute[k] = parts[k]->m_param->m_bMute != 0;
     }
+#if defined(KORVO_PARTIAL_LANES)
+    // The lanes' state lives here for the block, opaque to this (any-width) code.
+    constexpr const LaneCalls& lanes = N == 4 ? lanes4::kCalls : lanes2::kCalls;
+    static_assert(lanes.stateAlign <= 64);
+    alignas(64) unsigned char state[N > 1 ? lanes.stateSize : 1];
+    if constexpr (N > 1)
+        lanes.begin(state, chains);
+#else
+    static_assert(N == 1);
+#endif
     const int lp = plan.lowPass ? 1 : 0;
     int i = 0;
     int lead = 0;
@@ -515,27 +541,33 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
             const int out =
                 plan.silent ? kOutSilent : (c[0].outAmp.trunc ? kOutFading : kOutSteady);
             kLoops[plan.route].loop[lp][out](bufs[0] + i, count, c[0]);
-        } else {
-#if defined(KORVO_PARTIAL_LANES)
-            Chain* lanes[N];
-            for (int k = 0; k < N; ++k)
-                lanes[k] = &c[k];
-            if constexpr (N == 2)
-                lanes2::RunLanes(plan.route, lp, plan.silent, bufs, i, count, lanes);
-            else
-                lanes4::RunLanes(plan.route, lp, plan.silent, bufs, i, count, lanes);
-#endif
         }
+#if defined(KORVO_PARTIAL_LANES)
+        else
+            lanes.run(state, plan, bufs, i, count);
+#endif
         for (int k = 0; k < N; ++k)
             parts[k]->SkipUnits(q, plan);
         i += count;
         if (i == n)
             break;
-        // The next sample is a service point of at least one unit.
+            // The next sample is a service point of at least one unit.
+#if defined(KORVO_PARTIAL_LANES)
+        if constexpr (N > 1)
+            lanes.toTicks(state, chains, plan);
+#endif
         for (int k = 0; k < N; ++k)
             parts[k]->TickUnits(c[k], plan);
+#if defined(KORVO_PARTIAL_LANES)
+        if constexpr (N > 1)
+            lanes.fromTicks(state, chains, plan);
+#endif
         lead = 1;
     }
+#if defined(KORVO_PARTIAL_LANES)
+    if constexpr (N > 1)
+        lanes.finish(state, chains);
+#endif
     for (int k = 0; k < N; ++k)
         parts[k]->EndChain(c[k], plan);
 }
@@ -591,12 +623,17 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
                 size = 2;
             for (int k = 0; k < size; ++k)
                 waiting[members[k]] = false;
-            if (size == 4)
+#if defined(KORVO_PARTIAL_LANES)
+            if (size == 4) {
                 Drive<4>(group, groupBufs, plans[a]);
-            else if (size == 2)
+                continue;
+            }
+            if (size == 2) {
                 Drive<2>(group, groupBufs, plans[a]);
-            else
-                Drive<1>(group, groupBufs, plans[a]);
+                continue;
+            }
+#endif
+            Drive<1>(group, groupBufs, plans[a]);
         }
     }
 }

@@ -41,12 +41,13 @@ public:
 
     bool IsNop() const;
 
-    // The chain's state over a run of samples (defined with the render loops).
+    // The chain's state over a run of samples, and how a block runs (defined with the
+    // render loops).
     struct Chain;
+    struct Plan;
 
 private:
     static constexpr int kMaxGroup = 32;
-    struct Plan;
     Plan MakePlan() const;
     Chain BeginChain() const;
     int QuietRun(int m, const Plan& plan) const;
