@@ -9,7 +9,7 @@ using korvo::dsp::MetallicSquares;
 
 MetallicOsc::MetallicOsc() : m_squares(double(gSamplerate)) {}
 
-void MetallicOsc::SetParam(MetallicParam* p)
+void MetallicOsc::SetParam(const MetallicParam* p)
 {
     m_param = p;
     count = p ? p->m_num : 0;

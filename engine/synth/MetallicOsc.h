@@ -13,7 +13,7 @@ public:
     MetallicOsc();
 
     // Binds p and builds the oscillators (Init).
-    void SetParam(MetallicParam* p);
+    void SetParam(const MetallicParam* p);
     // Builds the oscillators. Phases of a log-spaced set are drawn from rand(); counts above
     // MetallicSquares::kMaxCount render as that many, 0 or less as silence.
     void Init();
@@ -24,6 +24,6 @@ public:
 
     int count = 0; // oscillators in use (6 for the fixed set)
     static constexpr const double* m_korvoSet = korvo::dsp::MetallicSquares::kKorvoSet;
-    MetallicParam* m_param = nullptr;
+    const MetallicParam* m_param = nullptr;
     korvo::dsp::MetallicSquares m_squares;
 };

@@ -3,6 +3,7 @@
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/CriticalLock.h"
 #include "engine/synth/KitLock.h"
+#include "engine/synth/PlayedInstrument.h"
 #include "engine/synth/SndVoice.h"
 #include "engine/synth/WaveCapture.h"
 
@@ -31,11 +32,13 @@ void SndDrum::StartVoice(int slot, int velocity, bool flag)
     velocity = std::clamp(velocity, 0, 127);
     SndVoice* voice = nullptr;
     {
-        // The copy of the record and the velocity-to-cutoff rows it rebuilds and reads.
+        // The record's copy, the slot's level and pan, and the velocity-to-cutoff rows the
+        // voice rebuilds and reads.
         KitLockGuard kit;
-        if (slot < 0 || slot >= static_cast<int>(gVoiceParam.size()) || !gVoiceParam[slot])
+        auto instrument = PlayedInstrumentOf(slot);
+        if (!instrument)
             return;
-        voice = new SndVoice(GetVoiceID(), slot, gVoiceParam[slot]);
+        voice = new SndVoice(GetVoiceID(), slot, std::move(instrument));
         voice->Start(velocity, flag);
     }
     m_voiceList.Add(voice);

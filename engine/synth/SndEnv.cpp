@@ -69,7 +69,7 @@ void SndEnv::MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1,
               y2);
 }
 
-void SndEnv::SetParam(ControlPointList* list)
+void SndEnv::SetParam(const ControlPointList* list)
 {
     m_list = list;
     Start(GraphLineEquation::XLin, GraphLineEquation::YLog);

@@ -24,7 +24,7 @@ public:
 
     // Binds the list (not owned) and starts on it. A missing or empty list acts as a single
     // point of value 1.0.
-    void SetParam(ControlPointList* list);
+    void SetParam(const ControlPointList* list);
     void Start(int xAxis, int yAxis);
     // One sample on; true when a new service value was computed at this sample. Inline: it
     // runs for every sample of every envelope, and only one sample in 16 does more.
@@ -63,7 +63,7 @@ public:
     int segment = 0;
     int curPoint = -1;  // index of the current breakpoint, -1 when cleared
     int nextPoint = -1; // index of the next breakpoint, -1 when none
-    ControlPointList* m_list = nullptr;
+    const ControlPointList* m_list = nullptr;
     // Held by value: a segment change never allocates on the audio thread.
     std::optional<GraphLineEquation> line;
     bool isOff = true;

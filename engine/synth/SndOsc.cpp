@@ -18,7 +18,7 @@ double SndOsc::ClampFreq(double f)
     return f;
 }
 
-void SndOsc::SetParam(PartialParam* p)
+void SndOsc::SetParam(const PartialParam* p)
 {
     m_param = p;
     m_metallic.SetParam(p ? &p->m_metallic : nullptr);

@@ -19,7 +19,7 @@ public:
 
     // Binds the record, the metallic oscillator (which builds its cluster now) and the pitch
     // envelope.
-    void SetParam(PartialParam* p);
+    void SetParam(const PartialParam* p);
     // Selects the generate, start and service operations; values outside 0..7 act as NOP.
     void SetType(int type);
     void Start(bool unused = false);
@@ -44,7 +44,7 @@ public:
     // 20..20000 Hz.
     static double ClampFreq(double f);
 
-    PartialParam* m_param = nullptr;
+    const PartialParam* m_param = nullptr;
     double pitch = 0.0;
     double step = 0.0;
     SndEnv m_pitchEnv;

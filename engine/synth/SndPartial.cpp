@@ -388,15 +388,17 @@ bool SndPartial::IsNop() const
     return m_param == nullptr || m_param->m_type == NOP;
 }
 
-void SndPartial::SetParam(int slot, PartialParam* p)
+void SndPartial::SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve)
 {
+    // A curve that was never fitted shapes everything inside -1..1 to 0.
+    static const SndWaveShaping kUnfitted;
     m_param = p;
+    m_curve = curve != nullptr ? curve : &kUnfitted;
     if (p->m_type == NOP)
         return;
     MakeVCFCutoffTablePartial(slot, index, static_cast<float>(p->m_vcfParam.m_offsetFreq),
                               static_cast<float>(p->m_vcfParam.m_velocityDepth));
     m_osc.SetParam(p);
-    m_waveShaping.SetParam(&p->m_waveShaping);
     m_biquad1.SetParam(p->m_biquad1.m_type, p->m_biquad1.m_freq, p->m_biquad1.m_q,
                        p->m_biquad1.m_gain);
     m_biquad2.SetParam(p->m_biquad2.m_type, p->m_biquad2.m_freq, p->m_biquad2.m_q,
@@ -410,14 +412,10 @@ void SndPartial::Start(int slot, int velocity)
 {
     if (IsNop())
         return;
-    PartialParam* p = m_param;
+    const PartialParam* p = m_param;
     isOff = false;
     m_osc.SetType(p->m_type);
     m_osc.Start(false);
-    // The transfer table is read only when the shaper is switched in, and the copy of the
-    // curve it writes into belongs to this voice.
-    if (!p->m_waveShaping.m_bThru)
-        m_waveShaping.Start();
     m_biquad1.SetParam(p->m_biquad1.m_type, p->m_biquad1.m_freq, p->m_biquad1.m_q,
                        p->m_biquad1.m_gain);
     m_biquad2.SetParam(p->m_biquad2.m_type, p->m_biquad2.m_freq, p->m_biquad2.m_q,
@@ -450,7 +448,7 @@ SndPartial::Plan SndPartial::MakePlan() const
 SndPartial::Chain SndPartial::BeginChain() const
 {
     return {m_oscVca.Begin(1.0),     m_biquad1.Begin(),
-            m_biquad2.Begin(),       &m_waveShaping,
+            m_biquad2.Begin(),       m_curve,
             m_param->m_biquadLevel1, m_param->m_biquadLevel2,
             m_vcf.Begin(),           m_vca.Begin(m_param->m_partialLevel)};
 }

@@ -22,9 +22,10 @@ public:
     void SetIndex(int k) { index = k; }
     int GetIndex() const { return index; }
 
-    // Binds p (a partial of the voice's own copy) and, unless it is NOP, rebuilds the
-    // slot's velocity-to-cutoff row for this partial and binds every unit.
-    void SetParam(int slot, PartialParam* p);
+    // Binds p (a partial of the voice's instrument, which outlives the partial) and, unless it
+    // is NOP, rebuilds the slot's velocity-to-cutoff row for this partial and binds every
+    // unit. `curve` is the transfer curve fitted from p's, read when p switches it in.
+    void SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve);
     void Start(int slot, int velocity);
     // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
     // NOP partial, whose buffer is never read.
@@ -58,11 +59,11 @@ private:
     static void Drive(SndPartial* const* parts, double* const* bufs, const Plan& plan);
 
     int index = 0;
-    PartialParam* m_param = nullptr;
+    const PartialParam* m_param = nullptr;
     SndOsc m_osc;
     SndVCA m_oscVca;
     SndVCF m_vcf;
-    SndWaveShaping m_waveShaping;
+    const SndWaveShaping* m_curve = nullptr;
     SndBiquad m_biquad1;
     SndBiquad m_biquad2;
     SndVCA m_vca;

@@ -8,7 +8,7 @@ namespace {
 constexpr double kFadeSeconds = 0.04;
 } // namespace
 
-void SndVCA::SetParam(EnvParam* p, bool silentIfEmpty)
+void SndVCA::SetParam(const EnvParam* p, bool silentIfEmpty)
 {
     m_param = p;
     silentWhenEmpty = silentIfEmpty;

@@ -12,7 +12,7 @@ class SndVCA : public SndObj
 public:
     // Binds p and its list. An output stage (silentWhenEmpty) on an empty list is silent and
     // finished from Start on; any other stage treats an empty list as a constant 1.0.
-    void SetParam(EnvParam* p, bool silentWhenEmpty = false);
+    void SetParam(const EnvParam* p, bool silentWhenEmpty = false);
     void Start(bool unused = false);
     // Scales gBuffferSamples samples of buf in place.
     void Generate(double* buf, double lvl) { Generate(buf, gBuffferSamples, lvl); }
@@ -71,7 +71,7 @@ public:
     int QuietRun(int n) const { return m_env.QuietRun(n); }
     void Skip(int n) { m_env.Skip(n); }
 
-    EnvParam* m_param = nullptr;
+    const EnvParam* m_param = nullptr;
     SndEnv m_env;
     double step = 0.0;
     double level = 0.0;

@@ -61,7 +61,7 @@ void MakeVCFCutoffTableAll()
 
 SndVCF::SndVCF() : m_lpf(double(gSamplerate)) {}
 
-void SndVCF::SetParam(VCFParam* p)
+void SndVCF::SetParam(const VCFParam* p)
 {
     m_param = p;
     m_env.geometric = true;

@@ -26,7 +26,7 @@ class SndVCF : public SndObj
 public:
     SndVCF();
 
-    void SetParam(VCFParam* p);
+    void SetParam(const VCFParam* p);
     void Start(int slot, int partial, int velocity);
     // Filters gBuffferSamples samples in place; a bypassed filter does nothing at all, not
     // even run its envelope.
@@ -50,7 +50,7 @@ public:
     // The cutoff (Hz, at most maxCutoff) for an envelope value.
     double Cutoff(double envValue) const;
 
-    VCFParam* m_param = nullptr;
+    const VCFParam* m_param = nullptr;
     SndEnv m_env;
     korvo::dsp::StateVariableLowPass m_lpf;
     double velocityOffset = 0.0;

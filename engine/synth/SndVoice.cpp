@@ -4,6 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
+
+// Pooled voice storage is poisoned for the address sanitizer while no voice lives in it, so
+// that a use after delete is still reported.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 namespace {
 
@@ -26,7 +41,54 @@ double gPartialBuffers[VoiceParam::NumOfPartial][gMaxBuffferSamples + kRowPaddin
 // What a NOP partial contributes to the mix.
 const double kSilence[gMaxBuffferSamples] = {};
 
+// Storage of deleted voices, kept for the next ones. Deletes come from the threads that
+// start notes and, rarely, from the render pass: the list never grows there (its room is
+// reserved). Never destroyed: voices may be deleted while the program's statics go.
+struct VoicePool
+{
+    static constexpr size_t kKept = 256;
+    VoicePool() { blocks.reserve(kKept); }
+    std::mutex lock;
+    std::vector<void*> blocks;
+};
+VoicePool& Pool()
+{
+    static VoicePool* pool = new VoicePool;
+    return *pool;
+}
+
 } // namespace
+
+void* SndVoice::operator new(std::size_t size)
+{
+    if (size == sizeof(SndVoice)) {
+        VoicePool& pool = Pool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.blocks.empty()) {
+            void* p = pool.blocks.back();
+            pool.blocks.pop_back();
+            ASAN_UNPOISON_MEMORY_REGION(p, size);
+            return p;
+        }
+    }
+    return ::operator new(size);
+}
+
+void SndVoice::operator delete(void* p, std::size_t size) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (size == sizeof(SndVoice)) {
+        VoicePool& pool = Pool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        if (pool.blocks.size() < VoicePool::kKept) {
+            ASAN_POISON_MEMORY_REGION(p, size);
+            pool.blocks.push_back(p);
+            return;
+        }
+    }
+    ::operator delete(p);
+}
 
 const std::array<double, 128> SndVoice::m_velocityCurve =
     makeTable<128>([](double i) { return (i / 127.0) * (i / 127.0); });
@@ -35,13 +97,13 @@ const std::array<double, 101> SndVoice::m_velocityCos =
 const std::array<double, 101> SndVoice::m_velocitySin =
     makeTable<101>([](double i) { return std::sin(i / 100.0 * kHalfPi); });
 
-SndVoice::SndVoice(unsigned id, int slot, VoiceParam* instrument)
-    : m_id(id), m_slot(slot), level(gInstLevel[slot]), pan(gInstPan[slot])
+SndVoice::SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument> instrument)
+    : m_id(id), m_slot(slot), level(gInstLevel[slot]), pan(gInstPan[slot]),
+      m_instrument(std::move(instrument)), m_param(m_instrument->param)
 {
-    m_param = *instrument;
     for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
         m_partial[k].SetIndex(k);
-        m_partial[k].SetParam(slot, &m_param.m_partialParam[k]);
+        m_partial[k].SetParam(slot, &m_param.m_partialParam[k], &m_instrument->curves[k]);
     }
 }
 

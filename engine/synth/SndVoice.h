@@ -1,21 +1,32 @@
-// One sounding note of one instrument slot: a private copy of the instrument, its eight
-// partials, and the mix, gain, clip and pan into the stereo mix buffers.
+// One sounding note of one instrument slot: the instrument as it was when the note started
+// (shared with the slot's other voices of that moment, never changed), its eight partials,
+// and the mix, gain, clip and pan into the stereo mix buffers.
 #pragma once
 
 #include "engine/model/VoiceParam.h"
+#include "engine/synth/PlayedInstrument.h"
 #include "engine/synth/SndObj.h"
 #include "engine/synth/SndPartial.h"
 
 #include <array>
+#include <cstddef>
+#include <memory>
 
 class SndVoice : public SndObj
 {
 public:
-    // Copies the slot's level and pan and `instrument`, and binds the partials to the copy.
-    // The caller holds the kit lock (the copy must not race with an edit of the slot).
-    SndVoice(unsigned id, int slot, VoiceParam* instrument);
+    // Copies the slot's level and pan, keeps `instrument` (PlayedInstrumentOf the slot) and
+    // binds the partials to it. The caller holds the kit lock (the level, pan and the
+    // velocity-to-cutoff rows must not race with an edit of the slot).
+    SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument> instrument);
     SndVoice(const SndVoice&) = delete;
     SndVoice& operator=(const SndVoice&) = delete;
+
+    // A voice's storage goes back to a pool when the voice is deleted and serves the next
+    // note start: after the first notes a voice start takes no memory from the heap for the
+    // voice and touches no fresh page.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Velocity 0..127 (limited to the table).
     void Start(int velocity, bool flag);
@@ -49,7 +60,8 @@ private:
     int m_slot;
     double level; // slot level at construction
     double pan;   // slot pan at construction
-    VoiceParam m_param;
+    std::shared_ptr<const PlayedInstrument> m_instrument;
+    const VoiceParam& m_param; // m_instrument's record
     SndPartial m_partial[VoiceParam::NumOfPartial];
     bool isOff = true;
     unsigned blocks = 0;

@@ -243,6 +243,7 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
             constexpr int kMax = 5;
             const WAVE_TYPE types[kMax] = {SAW, SQUARE, SIN, TRIANGLE, SAW};
             PartialParam params[2][kMax];
+            SndWaveShaping curves[2][kMax];
             SndPartial parts[2][kMax]; // [alone, side by side]
             std::vector<double> buf[2][kMax];
             SndPartial* group[kMax];
@@ -252,8 +253,10 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
                     params[side][k] = base;
                     params[side][k].m_type = types[k];
                     params[side][k].gNoteNo = 50 + 7 * k;
+                    curves[side][k].SetParam(&params[side][k].m_waveShaping);
+                    curves[side][k].Start();
                     parts[side][k].SetIndex(k);
-                    parts[side][k].SetParam(0, &params[side][k]);
+                    parts[side][k].SetParam(0, &params[side][k], &curves[side][k]);
                     parts[side][k].Start(0, 100);
                     buf[side][k].assign(gMaxBuffferSamples, 0.0);
                     group[k] = &parts[1][k];

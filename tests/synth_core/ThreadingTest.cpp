@@ -96,6 +96,12 @@ TEST_F(SynthThreads, StartStopRenderAndEditFromFourThreads)
                 v.m_partialParam[0].m_vcfParam.m_bThru = (i % 2) == 0;
                 v.m_partialParam[0].m_type = (i % 4) ? SAW : SQUARE;
                 v.m_voicePan = (i % 11) / 10.0;
+                // The curve switched in and a point of it moved in place: the next note
+                // start fits it again while the other player may be starting notes.
+                auto& shape = v.m_partialParam[0].m_waveShaping;
+                shape.m_bThru = (i % 3) == 0;
+                if (!shape.m_controlPoints.list.empty())
+                    shape.m_controlPoints.list[0]->m_y = -1.0 + (i % 4) * 0.1;
                 auto& cutoff = v.m_partialParam[0].m_vcfParam.m_VCFFcEnv.m_controlPoints;
                 SetPoints(cutoff, {{1e-05, 50.0 + i}, {0.02, 1.0}});
                 gInstLevel[slot] = (i % 5) / 4.0;
