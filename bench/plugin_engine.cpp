@@ -158,6 +158,39 @@ void BM_Heavy16AgainstFloor(benchmark::State& state)
         state.SkipWithError("a voice ended during the run");
 }
 
+// One note start as the render call makes it for a MIDI note-on (locks, copy of the
+// instrument, partial set-up, append), cycling through the 16 instruments of the built-in kit
+// or of the heavy kit. After each round of 16 the notes are cut and rendered until the render
+// pass has removed them, outside the timing, so that voices come and go as they do in play.
+void BM_StartVoice(benchmark::State& state)
+{
+    const bool heavy = state.range(0) != 0;
+    KorvoParameter model;
+    DefaultKit::apply(model);
+    if (heavy)
+        makeHeavy(model);
+    SndDrum drum(&model);
+    drum.Prepare(kRate, kBlock);
+    std::vector<float> left(kBlock), right(kBlock);
+    int inst = 0;
+    for (auto _ : state) {
+        drum.StartVoice(inst, 100, false);
+        if (++inst == KorvoParameter::numInsts) {
+            state.PauseTiming();
+            for (int i = 0; i < KorvoParameter::numInsts; ++i)
+                drum.TruncateInst(i);
+            for (int b = 0; b < 64 && drum.GetVoiceCount() > 0; ++b)
+                drum.Generate(left.data(), right.data(), kBlock);
+            if (drum.GetVoiceCount() > 0)
+                state.SkipWithError("the cut notes did not end");
+            inst = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(heavy ? "heavy voice" : "default-kit voice");
+}
+BENCHMARK(BM_StartVoice)->ArgName("heavy")->Arg(1)->Arg(0);
+
 // Baseline: one plain sine per sample into the block.
 void BM_SineBaseline(benchmark::State& state)
 {
@@ -203,6 +236,13 @@ int main(int argc, char** argv)
                 std::printf("  %.3f x the floor's share", share / floorShare);
             std::printf("\n");
         }
+    const char* starts[][2] = {
+        {"BM_StartVoice/heavy:1", "StartVoice, heavy voice"},
+        {"BM_StartVoice/heavy:0", "StartVoice, default-kit voice"},
+    };
+    for (const auto& ss : starts)
+        if (const auto* r = reporter.Find(ss[0]))
+            std::printf("  %-28s %6.2f us\n", ss[1], r->cpuNs / 1000.0);
     if (const auto* a = reporter.Find("BM_Heavy16AgainstFloor"))
         if (const double ratio = a->Counter("floor_ratio"); ratio > 0.0)
             std::printf("  %-28s %.3f x the floor's share (median of alternate blocks)\n",

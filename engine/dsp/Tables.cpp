@@ -30,28 +30,45 @@ const std::array<double, 101>& PanSinTable()
     return t;
 }
 
-void MakeVelocityCutoffRow(float* row, double velocityDepth)
+namespace {
+// The row's top on a logarithmic scale from 1e-05 Hz (depth 0) to 7000 Hz (depth 1); a top of
+// 0 or less counts as the floor, as on every logarithmic axis of the engine.
+double velocityRowTop(double velocityDepth)
 {
-    // The top on a logarithmic scale from 1e-05 Hz (depth 0) to 7000 Hz (depth 1); a top of 0
-    // or less counts as the floor, as on every logarithmic axis of the engine.
     double top =
         float(kVelocityRowMin * std::pow(kVelocityRowMax / kVelocityRowMin, velocityDepth));
     if (!(top > 0.0)) {
         top = kVelocityRowMin;
     }
-    const int span = kVelocityRowLength - 1 - kVelocityRowFloor; // 87
-    for (int v = 0; v < kVelocityRowLength; ++v) {
-        if (v <= kVelocityRowFloor) {
-            row[v] = 0.0f;
-            continue;
-        }
-        double e =
-            kVelocityRowMin * std::pow(top / kVelocityRowMin, double(v - kVelocityRowFloor) / span);
-        if (!(e <= kVelocityRowMax)) {
-            e = kVelocityRowMax;
-        }
-        row[v] = float(e);
+    return top;
+}
+
+float velocityRowEntry(double top, int v)
+{
+    if (v <= kVelocityRowFloor) {
+        return 0.0f;
     }
+    const int span = kVelocityRowLength - 1 - kVelocityRowFloor; // 87
+    double e =
+        kVelocityRowMin * std::pow(top / kVelocityRowMin, double(v - kVelocityRowFloor) / span);
+    if (!(e <= kVelocityRowMax)) {
+        e = kVelocityRowMax;
+    }
+    return float(e);
+}
+} // namespace
+
+void MakeVelocityCutoffRow(float* row, double velocityDepth)
+{
+    const double top = velocityRowTop(velocityDepth);
+    for (int v = 0; v < kVelocityRowLength; ++v) {
+        row[v] = velocityRowEntry(top, v);
+    }
+}
+
+float VelocityCutoffOffset(double velocityDepth, int velocity)
+{
+    return velocityRowEntry(velocityRowTop(velocityDepth), velocity);
 }
 
 } // namespace korvo::dsp

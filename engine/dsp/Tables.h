@@ -61,5 +61,7 @@ constexpr int kVelocityRowFloor = 40;
 constexpr double kVelocityRowMax = 7000.0;
 constexpr double kVelocityRowMin = 1e-05;
 void MakeVelocityCutoffRow(float* row, double velocityDepth);
+// Entry `velocity` (0..127) of that row, without building the rest.
+float VelocityCutoffOffset(double velocityDepth, int velocity);
 
 } // namespace korvo::dsp

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 
 namespace korvo::plg::test {
 namespace {
@@ -391,6 +393,51 @@ TEST(WaveShaping, CurveInValueSpace)
                   cases[i].points.size() == 2 && cases[i].points[0].x == cases[i].points[1].x ? 0.0
                                                                                               : 1.0)
             << i;
+    }
+}
+
+// The engine keeps the transfer table fitted for a partial between notes: a curve edited
+// between two notes must sound in the second as it does in an engine that never fitted it.
+TEST(EngineRender, CurveEditedBetweenTwoNotesIsHeardInTheSecond)
+{
+    auto configure = [](KorvoParameter& model) {
+        makeSineInst(model, 0, 36, 60);
+        model.mInst[0]->mLevel = -12.0f;
+        ParameterPartial& p = *model.mInst[0]->mPartial[0];
+        p.mOsc->mWaveShapeThru = false;
+        p.mOsc->mWaveShape->mPoints.clearQuick();
+        for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {-0.3f, -0.8f}, {0.3f, 0.8f}, {1.0f, 1.0f}})
+            p.mOsc->mWaveShape->mPoints.add({x, y});
+    };
+    auto points = [](KorvoParameter& model) -> juce::Array<ParamWaveShape::value_t>& {
+        return model.mInst[0]->mPartial[0]->mOsc->mWaveShape->mPoints;
+    };
+    const std::function<void(juce::Array<ParamWaveShape::value_t>&)> edits[] = {
+        [](auto& pts) { pts.getReference(2).y = 0.1f; },
+        [](auto& pts) {
+            pts.add({0.6f, 0.95f});
+        },
+        [](auto& pts) { pts.removeRange(1, 3); }, // one point left: no fit, a silent curve
+    };
+    for (size_t n = 0; n < std::size(edits); ++n) {
+        SCOPED_TRACE(n);
+        Engine e;
+        configure(e.model);
+        e.noteOn(36);
+        const auto first = e.render(1024, false).first;
+        e.noteOff(36);
+        e.render(4096, false);
+        edits[n](points(e.model));
+        e.noteOn(36);
+        const auto second = e.render(1024, false).first;
+
+        Engine fresh;
+        configure(fresh.model);
+        edits[n](points(fresh.model));
+        fresh.noteOn(36);
+        const auto expected = fresh.render(1024, false).first;
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second, expected);
     }
 }
 

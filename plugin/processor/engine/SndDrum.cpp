@@ -13,6 +13,7 @@ juce::CriticalSection cObj;
 SndDrum::SndDrum(KorvoParameter* model) : m_param(model)
 {
     m_voices.reserve(64);
+    m_fitted.resize(size_t(KorvoParameter::numInsts) * SndVoice::numPartials);
     if (m_param != nullptr)
         m_param->mDrum = this;
     m_started = true;
@@ -30,8 +31,7 @@ namespace {
 
 // Preparation visits the live voices one list index at a time, taking the voice-list lock
 // only to read each entry.
-template <class Fn>
-void forEachLiveVoice(const std::vector<SndVoice*>& voices, Fn&& fn)
+template <class Fn> void forEachLiveVoice(const std::vector<SndVoice*>& voices, Fn&& fn)
 {
     for (size_t i = 0;; ++i) {
         SndVoice* v;
@@ -77,7 +77,7 @@ void SndDrum::StartVoiceLocked(int inst, int velocity, bool flag)
     try {
         auto voice = std::make_unique<SndVoice>();
         voice->Start(inst, m_param->mInst[inst], velocity, flag, GetSamplerate(), GetBlockLength(),
-                     &m_noise, &m_random);
+                     &m_noise, &m_random, &m_fitted[size_t(inst) * SndVoice::numPartials]);
         // Complete before it enters the list: the render thread never sees half a voice.
         const juce::ScopedLock sl(cObj);
         m_voices.push_back(voice.get());

@@ -95,6 +95,8 @@ private:
     // Serialises note starts of this engine (the render thread only try-locks it).
     std::mutex m_startLock;
 
+    // The transfer tables last fitted, per instrument and partial (under m_startLock).
+    std::vector<SndWaveShaping::Fitted> m_fitted;
     std::array<MidiEvent, kDeferredCapacity> m_deferred{};
     int m_deferredCount = 0; // render thread only
 };

@@ -64,7 +64,10 @@ void SndPartial::Start(int inst, int velocity)
         return;
     m_off = false;
     m_osc.Start();
-    m_waveShaping.MakeConvertTable();
+    if (m_fitted != nullptr)
+        m_waveShaping.MakeConvertTable(*m_fitted);
+    else
+        m_waveShaping.MakeConvertTable();
     m_biquad1.Set(m_param.mBiquad1);
     m_biquad2.Set(m_param.mBiquad2);
     m_level1Cur = m_level1Target = levelGain(m_param.mBiquad1.mLevel);

@@ -29,6 +29,9 @@ public:
     void SetSamplerate(double rate);
     // Applies a copy of the partial's parameters at note start.
     void SetParam(int inst, const SndPartialParam& p, int blockLength);
+    // Where the transfer table fitted for this partial's instrument is kept between notes (set
+    // before Start; null: fit at every start). Owned by the engine, under its start lock.
+    void SetFitted(SndWaveShaping::Fitted* fitted) { m_fitted = fitted; }
     void Start(int inst, int velocity);
     // frames samples (at most the block length) into the block buffer.
     void Generate(int frames);
@@ -59,6 +62,7 @@ private:
     SndBiquad m_biquad2;
     SndVCA m_vca;
     bool m_off = true;
+    SndWaveShaping::Fitted* m_fitted = nullptr;
     std::unique_ptr<double[]> m_buffer;
     int m_bufferSize = 0;
     double m_level1Cur = 1.0, m_level1Target = 1.0;

@@ -43,11 +43,10 @@ void SndVCF::Start(int velocity)
 {
     m_filter.Reset();
     m_env.Start();
-    // The offset row is built for this note alone, so notes on other threads or of other
-    // engines never share it.
-    float row[korvo::dsp::kVelocityRowLength];
-    korvo::dsp::MakeVelocityCutoffRow(row, SndObj::Finite(m_param->mVeloEnvDepth, 0.0));
-    m_velocityOffset = row[velocity];
+    // Only this note's entry of the offset row is computed, so notes on other threads or of
+    // other engines share nothing.
+    m_velocityOffset =
+        korvo::dsp::VelocityCutoffOffset(SndObj::Finite(m_param->mVeloEnvDepth, 0.0), velocity);
     m_filter.Begin(Cutoff(m_env.StartValue()));
     Service();
 }

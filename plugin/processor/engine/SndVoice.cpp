@@ -65,7 +65,8 @@ SndVoice::~SndVoice()
 }
 
 void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, double rate,
-                     int blockLength, korvo::dsp::XorShiftNoise* noise, SndRandom* random)
+                     int blockLength, korvo::dsp::XorShiftNoise* noise, SndRandom* random,
+                     SndWaveShaping::Fitted* fitted)
 {
     m_blocks.store(0, std::memory_order_relaxed);
     m_voiceID = SndObj::NextVoiceID();
@@ -82,6 +83,7 @@ void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, dou
     for (int k = 0; k < numPartials; ++k) {
         m_partials[k].m_index = k;
         m_partials[k].SetParam(inst, m_instCopy->mPartial[k], blockLength);
+        m_partials[k].SetFitted(fitted != nullptr ? &fitted[k] : nullptr);
     }
 
     m_velocityGain = m_velocityCurve[size_t(velocity)];

@@ -34,8 +34,11 @@ public:
 
     // Builds the voice of instrument `inst` from the live instrument and starts it. The
     // caller holds the model lock (shared) and the engine's start lock.
+    // `fitted` (eight entries, one per partial, or null) keeps the partials' transfer tables
+    // between notes of the instrument.
     void Start(int inst, ParameterInst* live, int velocity, bool flag, double rate, int blockLength,
-               korvo::dsp::XorShiftNoise* noise, SndRandom* random);
+               korvo::dsp::XorShiftNoise* noise, SndRandom* random,
+               SndWaveShaping::Fitted* fitted = nullptr);
 
     // Asks for the 40 ms fade on every partial; the render thread applies it at the voice's
     // next piece. Asking again restarts the fade at full gain.

@@ -2,7 +2,9 @@
 
 #include "engine/dsp/CubicSpline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace korvo::plg {
 
@@ -53,6 +55,24 @@ void SndWaveShaping::MakeConvertTable()
         m_table[j] = y;
     }
     m_table[kTableSize - 1] = 1.0;
+}
+
+void SndWaveShaping::MakeConvertTable(Fitted& memo)
+{
+    if (m_points == nullptr)
+        return;
+    const std::vector<SndShapePoint>& points = *m_points;
+    if (memo.valid && memo.points.size() == points.size() &&
+        (points.empty() || std::memcmp(memo.points.data(), points.data(),
+                                       points.size() * sizeof(SndShapePoint)) == 0)) {
+        std::copy(std::begin(memo.table), std::end(memo.table), m_table);
+        return;
+    }
+    std::fill(std::begin(m_table), std::end(m_table), 0.0);
+    MakeConvertTable();
+    memo.points = points;
+    std::copy(std::begin(m_table), std::end(m_table), memo.table);
+    memo.valid = true;
 }
 
 } // namespace korvo::plg

@@ -21,6 +21,17 @@ public:
     // keeps its contents.
     void MakeConvertTable();
 
+    // A table fitted before and the points it was fitted from.
+    struct Fitted
+    {
+        bool valid = false;
+        std::vector<SndShapePoint> points;
+        double table[kTableSize] = {};
+    };
+    // Clears the table and fits it as MakeConvertTable does, or takes it from `memo` when that
+    // was fitted from the same points, bit for bit; a new fit is left in `memo`.
+    void MakeConvertTable(Fitted& memo);
+
     // The points the spline is fitted through, from a curve's stored (x, y) points in list
     // order: coordinates limited to -1..1 (NaN as -1), and a point dropped when its chord
     // adds nothing to the running length, since a zero interval makes the fit's samples
