@@ -20,6 +20,10 @@
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 template <size_t N, typename F> std::array<double, N> makeTable(F f)
@@ -217,7 +221,33 @@ void SndVoice::Generate(double* left, double* right, double masterGain)
     const double* p0 = buf[0];
     const double* pc = modulated ? buf[source] : nullptr;
 
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two frames at a time, each through the same operations in the same order as below.
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 <= n; i += 2) {
+        __m128d mix = zero;
+        if (!silent) {
+            if (modulated)
+                mix = _mm_mul_pd(_mm_loadu_pd(p0 + i),
+                                 _mm_add_pd(_mm_loadu_pd(pc + i), _mm_set1_pd(offset)));
+            for (int s = 0; s < numSummed; ++s)
+                mix = _mm_add_pd(mix, _mm_loadu_pd(buf[summed[s]] + i));
+        }
+        __m128d out = _mm_mul_pd(_mm_set1_pd(voiceLevel), mix);
+        out = _mm_mul_pd(out, _mm_set1_pd(velocityGain));
+        out = _mm_mul_pd(out, _mm_set1_pd(level));
+        out = _mm_mul_pd(out, _mm_set1_pd(masterGain));
+        // x - x is 0 for a finite x only; the rest become 0, then the clip.
+        out = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(out, out), zero), out);
+        out = _mm_min_pd(_mm_max_pd(out, _mm_set1_pd(-1.0)), _mm_set1_pd(1.0));
+        _mm_storeu_pd(left + i,
+                      _mm_add_pd(_mm_loadu_pd(left + i), _mm_mul_pd(_mm_set1_pd(gainL), out)));
+        _mm_storeu_pd(right + i,
+                      _mm_add_pd(_mm_loadu_pd(right + i), _mm_mul_pd(_mm_set1_pd(gainR), out)));
+    }
+#endif
+    for (; i < n; ++i) {
         double mix = 0.0;
         if (!silent) {
             if (modulated)
