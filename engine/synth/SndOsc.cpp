@@ -109,6 +109,20 @@ void SndOsc::Render(double* buf, int from, int count, bool mute)
     if (count <= 0) {
         return;
     }
+    RenderWave(buf, from, count, mute);
+    double p = pitch;
+    for (int k = 0; k < count; ++k) {
+        p += step;
+    }
+    pitch = p;
+    m_pitchEnv.SetCurrentLevel(p);
+}
+
+void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
+{
+    if (count <= 0) {
+        return;
+    }
     double* b = buf + from;
     // The waveform is chosen once per run instead of through a call per sample; the choice
     // matches SetType's.
@@ -146,12 +160,6 @@ void SndOsc::Render(double* buf, int from, int count, bool mute)
         std::fill_n(b, count, 0.0);
         break;
     }
-    double p = pitch;
-    for (int k = 0; k < count; ++k) {
-        p += step;
-    }
-    pitch = p;
-    m_pitchEnv.SetCurrentLevel(p);
 }
 
 void SndOsc::Generate(double* buf, int n, bool mute)

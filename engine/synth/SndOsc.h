@@ -33,6 +33,8 @@ public:
     // point past the first; Tick moves the pitch envelope one sample on and, at a service
     // point, retargets the pitch.
     void Render(double* buf, int from, int count, bool mute);
+    // Render without moving the pitch, for a caller that ramps `pitch` by `step` itself.
+    void RenderWave(double* buf, int from, int count, bool mute);
     void Tick();
     int QuietRun(int n) const { return m_pitchEnv.QuietRun(n); }
     void Skip(int n) { m_pitchEnv.Skip(n); }

@@ -12,6 +12,9 @@
 // Everything of the chain after the oscillator, held in locals over a run of samples.
 struct SndPartial::Chain
 {
+    // The oscillator's pitch ramp (the envelope value, not yet in Hz).
+    double pitch;
+    double pitchStep;
     SndVCA::Run oscAmp;
     korvo::dsp::Biquad::Run bq1;
     korvo::dsp::Biquad::Run bq2;
@@ -95,7 +98,10 @@ template <int kRoute, bool kLowPass, int kOut> void RunChain(double* b, int n, C
     const double l2 = c.level2;
     LowPassRun lowPass = c.lowPass;
     SndVCA::Run outAmp = c.outAmp;
+    double pitch = c.pitch;
+    const double pitchStep = c.pitchStep;
     for (int i = 0; i < n; ++i) {
+        pitch += pitchStep;
         double x = oscAmp.Steady(b[i]);
         x = Route<kRoute>(x, bq1, bq2, curve, l1, l2);
         if constexpr (kLowPass) {
@@ -115,6 +121,7 @@ template <int kRoute, bool kLowPass, int kOut> void RunChain(double* b, int n, C
     c.bq2 = bq2;
     c.lowPass = lowPass;
     c.outAmp = outAmp;
+    c.pitch = pitch;
 }
 
 using ChainLoop = void (*)(double*, int, Chain&);
@@ -447,10 +454,16 @@ SndPartial::Plan SndPartial::MakePlan() const
 
 SndPartial::Chain SndPartial::BeginChain() const
 {
-    return {m_oscVca.Begin(1.0),     m_biquad1.Begin(),
-            m_biquad2.Begin(),       m_curve,
-            m_param->m_biquadLevel1, m_param->m_biquadLevel2,
-            m_vcf.Begin(),           m_vca.Begin(m_param->m_partialLevel)};
+    return {m_osc.pitch,
+            m_osc.step,
+            m_oscVca.Begin(1.0),
+            m_biquad1.Begin(),
+            m_biquad2.Begin(),
+            m_curve,
+            m_param->m_biquadLevel1,
+            m_param->m_biquadLevel2,
+            m_vcf.Begin(),
+            m_vca.Begin(m_param->m_partialLevel)};
 }
 
 int SndPartial::QuietRun(int m, const Plan& plan) const
@@ -475,7 +488,11 @@ void SndPartial::SkipUnits(int q, const Plan& plan)
 
 void SndPartial::TickUnits(Chain& c, const Plan& plan)
 {
+    // The pitch envelope's release reads the level reached so far.
+    m_osc.pitch = c.pitch;
+    m_osc.m_pitchEnv.SetCurrentLevel(c.pitch);
     m_osc.Tick();
+    c.pitchStep = m_osc.step;
     m_oscVca.Tick(c.oscAmp);
     if (plan.lowPass) {
         m_vcf.End(c.lowPass);
@@ -488,6 +505,8 @@ void SndPartial::TickUnits(Chain& c, const Plan& plan)
 
 void SndPartial::EndChain(const Chain& c, const Plan& plan)
 {
+    m_osc.pitch = c.pitch;
+    m_osc.m_pitchEnv.SetCurrentLevel(c.pitch);
     m_oscVca.End(c.oscAmp);
     m_biquad1.End(c.bq1);
     m_biquad2.End(c.bq2);
@@ -534,7 +553,7 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
             q = std::min(q, parts[k]->QuietRun(n - i - lead, plan));
         const int count = lead + q;
         for (int k = 0; k < N; ++k)
-            parts[k]->m_osc.Render(bufs[k], i, count, mute[k]);
+            parts[k]->m_osc.RenderWave(bufs[k], i, count, mute[k]);
         if constexpr (N == 1) {
             const int out =
                 plan.silent ? kOutSilent : (c[0].outAmp.trunc ? kOutFading : kOutSteady);

@@ -194,8 +194,9 @@ TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
 
 // Partials rendered side by side give, bit for bit, what each gives alone: for every
 // routing, with the low-pass on and off, a signal hot enough to reach the curve's clipped
-// ends, a fade started part way (that partial then goes alone) and a silent output stage;
-// five alike (four side by side and one alone) and three alike (two and one).
+// ends, a pitch released from a sustain point, a fade started part way (that partial then
+// goes alone) and a silent output stage; five alike (four side by side and one alone) and three
+// alike (two and one).
 TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
 {
     struct Case
@@ -236,6 +237,14 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
         curve.AddPoint(1.0, -0.6, true, false);
         base.m_biquadLevel1 = 2.5; // past +-1 into the curve
         base.m_biquadLevel2 = 1.5;
+        // A falling pitch held at a sustain point and released part way: the release starts
+        // from the level the pitch ramp has reached.
+        auto& pitch = base.m_pitchEnv.m_controlPoints;
+        pitch.RemoveAll();
+        pitch.AddPoint(1e-05, 2.0, true, false);
+        pitch.AddPoint(0.03, 1.0, false, false)->Sustain = 1;
+        pitch.AddPoint(0.1, 0.5, false, false);
+        pitch.SetRelease();
         if (c.silentOut)
             base.m_vcaParam.m_envParam.m_controlPoints.RemoveAll();
         for (int count : {5, 3}) {
@@ -264,6 +273,12 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
                 }
             }
             for (int block = 0; block < 12; ++block) {
+                if (block == 3) {
+                    for (int k = 0; k < count; ++k) {
+                        parts[0][k].StartRelease();
+                        parts[1][k].StartRelease();
+                    }
+                }
                 if (block == 6) {
                     parts[0][1].Truncate();
                     parts[1][1].Truncate();
