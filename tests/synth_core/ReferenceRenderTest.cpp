@@ -9,16 +9,12 @@
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndNoiseGenerator.h"
 #include "engine/synth/SndObj.h"
+#include "tests/support/ReferenceRenders.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,25 +44,14 @@ std::vector<double> Render(const Events& events, const std::vector<int>& blocks)
         std::fill_n(r.begin(), n, 0.0);
         SndObj::changeBuffSize(n);
         gDrum.Generate(l.data(), r.data());
-        for (int j = 0; j < n; ++j)
-            if ((pos + j) % kStride == 0) {
-                kept.push_back(l[size_t(j)]);
-                kept.push_back(r[size_t(j)]);
-            }
+        korvo::test::KeepStrided(kept, l.data(), r.data(), pos, n, kStride);
         pos += n;
     }
     return kept;
 }
 
-// Uniform in [lo, hi) from a generator whose sequence is fixed by the standard.
-double Uniform(std::mt19937& rng, double lo, double hi)
-{
-    return lo + (hi - lo) * (double(rng()) / 4294967296.0);
-}
-int Pick(std::mt19937& rng, int n)
-{
-    return int(rng() % unsigned(n));
-}
+using korvo::test::Pick;
+using korvo::test::Uniform;
 
 void MakeFullVoice(VoiceParam& v)
 {
@@ -214,65 +199,23 @@ std::vector<Scenario> Scenarios()
     };
 }
 
-std::map<std::string, std::vector<double>> ReadReference()
-{
-    std::map<std::string, std::vector<double>> ref;
-    std::ifstream in(kReferenceFile);
-    std::string name;
-    size_t count = 0;
-    while (in >> name >> count) {
-        std::vector<double>& v = ref[name];
-        v.resize(count);
-        for (double& x : v)
-            in >> x;
-    }
-    return ref;
-}
-
 using EngineReference = SynthEngine;
 
 TEST_F(EngineReference, RendersMatchTheStoredReferenceWithin1e6)
 {
-    const bool update = std::getenv("KORVO_UPDATE_REFERENCE") != nullptr;
-    const auto ref = ReadReference();
-    std::ostringstream out;
-    out.precision(17);
-    for (const Scenario& s : Scenarios()) {
-        ResetEngine();
-        // The shared noise stream runs on for the process: start it where a fresh one does.
-        SndWhiteNoise::state = korvo::dsp::XorShiftNoise();
-        const std::vector<double> got = s.render();
-        if (update) {
-            out << s.name << ' ' << got.size() << '\n';
-            for (double x : got)
-                out << x << '\n';
-            continue;
-        }
-        auto it = ref.find(s.name);
-        ASSERT_NE(it, ref.end()) << s.name << " missing from " << kReferenceFile;
-        ASSERT_EQ(it->second.size(), got.size()) << s.name;
-        double worst = 0.0;
-        size_t at = 0;
-        for (size_t i = 0; i < got.size(); ++i) {
-            const double d = std::fabs(got[i] - it->second[i]);
-            if (!(d <= worst)) {
-                worst = d;
-                at = i;
-            }
-        }
-        std::printf("%s: largest difference %.3g\n", s.name, worst);
-        EXPECT_LE(worst, kTolerance) << s.name << ", frame " << (at / 2) * kStride;
-        // A silent render would make the comparison empty.
-        double peak = 0.0;
-        for (double x : got)
-            peak = std::max(peak, std::fabs(x));
-        EXPECT_GT(peak, 0.01) << s.name;
-    }
-    if (update) {
-        std::ofstream file(kReferenceFile);
-        file << out.str();
-        ASSERT_TRUE(file.good()) << kReferenceFile;
-    }
+    std::vector<korvo::test::ReferenceScenario> scenarios;
+    for (const Scenario& s : Scenarios())
+        scenarios.push_back({s.name, [render = s.render] {
+                                 ResetEngine();
+                                 // The shared noise stream runs on for the process: start it
+                                 // where a fresh one does.
+                                 SndWhiteNoise::state = korvo::dsp::XorShiftNoise();
+                                 return render();
+                             }});
+    korvo::test::ReferenceFormat format;
+    format.tolerance = kTolerance;
+    format.stride = kStride;
+    korvo::test::CheckReferenceRenders(kReferenceFile, scenarios, format);
 }
 
 } // namespace
