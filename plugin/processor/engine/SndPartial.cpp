@@ -1,18 +1,235 @@
 #include "plugin/processor/engine/SndPartial.h"
 
+#include "engine/dsp/ControlRuns.h"
+#include "engine/dsp/PairedRuns.h"
 #include "plugin/processor/engine/SndObj.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace korvo::plg {
 
+// Everything of the chain after the oscillator, held in locals over a run of samples.
+struct SndPartial::Chain
+{
+    SndVCA::Run oscAmp;
+    korvo::dsp::Biquad::Run bq1;
+    korvo::dsp::Biquad::Run bq2;
+    const double* curveTable;
+    const SndWaveShaping* curve;
+    double level1;
+    double level2;
+    korvo::dsp::StateVariableLowPass::Run lowPass;
+    SndVCA::Run outAmp;
+};
+
+// How a block runs: the routing loop, whether the low-pass takes part, and whether both
+// amplifiers are steady (level on target, no fade).
+struct SndPartial::Plan
+{
+    int route;
+    bool lowPass;
+    bool steady;
+    bool operator==(const Plan& o) const
+    {
+        return route == o.route && lowPass == o.lowPass && steady == o.steady;
+    }
+};
+
 namespace {
+
 // Biquad and parallel levels: -100 dB or less is silence.
 double levelGain(float db)
 {
     const double d = SndObj::Finite(db, -100.0);
     return d <= -100.0 ? 0.0 : double(float(SndObj::DbToGain(d)));
 }
+
+using BiquadRun = korvo::dsp::Biquad::Run;
+using Chain = SndPartial::Chain;
+
+// Routings: kSerial or kParallel + (biquad 1 on) * 4 + (curve on) * 2 + (biquad 2 on).
+constexpr int kSerial = 0;
+constexpr int kParallel = 8;
+constexpr int kRoutings = 16;
+constexpr bool kBiquad1(int route)
+{
+    return (route & 4) != 0;
+}
+constexpr bool kCurve(int route)
+{
+    return (route & 2) != 0;
+}
+constexpr bool kBiquad2(int route)
+{
+    return (route & 1) != 0;
+}
+
+template <int kRoute>
+inline double Route(double x, BiquadRun& bq1, BiquadRun& bq2, const SndWaveShaping& curve,
+                    double l1, double l2)
+{
+    if constexpr (kRoute < kParallel) {
+        if constexpr (kBiquad1(kRoute))
+            x = bq1.Filtering(x);
+        if constexpr (kCurve(kRoute))
+            x = curve.Convert(x);
+        if constexpr (kBiquad2(kRoute))
+            x = bq2.Filtering(x);
+        return x;
+    } else {
+        // Both biquads filter the same input.
+        double a = x;
+        if constexpr (kBiquad1(kRoute))
+            a = l1 * bq1.Filtering(x);
+        if constexpr (kBiquad2(kRoute))
+            a += l2 * bq2.Filtering(x);
+        if constexpr (kCurve(kRoute))
+            a = curve.Convert(a);
+        return a;
+    }
+}
+
+// The chain after the oscillator over b[0, n), one sample through every unit before the next:
+// their feedback paths then overlap. Steady amplifiers skip the level following and the fade.
+template <int kRoute, bool kLowPass, bool kSteady> void RunChain(double* b, int n, Chain& c)
+{
+    SndVCA::Run oscAmp = c.oscAmp;
+    BiquadRun bq1 = c.bq1;
+    BiquadRun bq2 = c.bq2;
+    const SndWaveShaping& curve = *c.curve;
+    const double l1 = c.level1;
+    const double l2 = c.level2;
+    korvo::dsp::StateVariableLowPass::Run lowPass = c.lowPass;
+    SndVCA::Run outAmp = c.outAmp;
+    for (int i = 0; i < n; ++i) {
+        double x = kSteady ? oscAmp.Steady(b[i]) : oscAmp.Process(b[i]);
+        x = Route<kRoute>(x, bq1, bq2, curve, l1, l2);
+        if constexpr (kLowPass)
+            x = lowPass.Process(x);
+        b[i] = kSteady ? outAmp.Steady(x) : outAmp.Process(x);
+    }
+    c.oscAmp = oscAmp;
+    c.bq1 = bq1;
+    c.bq2 = bq2;
+    c.lowPass = lowPass;
+    c.outAmp = outAmp;
+}
+
+using ChainLoop = void (*)(double*, int, Chain&);
+struct ChainLoops
+{
+    ChainLoop loop[2][2]; // [low-pass on][steady]
+};
+template <int kRoute> constexpr ChainLoops MakeLoops()
+{
+    return {{{RunChain<kRoute, false, false>, RunChain<kRoute, false, true>},
+             {RunChain<kRoute, true, false>, RunChain<kRoute, true, true>}}};
+}
+template <int... kRoute>
+constexpr std::array<ChainLoops, kRoutings> MakeAllLoops(std::integer_sequence<int, kRoute...>)
+{
+    return {MakeLoops<kRoute>()...};
+}
+constexpr auto kLoops = MakeAllLoops(std::make_integer_sequence<int, kRoutings>());
+
+#if defined(__SSE2__)
+using korvo::dsp::Pair;
+
+// SndVCA::Run::Steady in both halves.
+struct AmpPair
+{
+    __m128d gain, step, level;
+    AmpPair(const SndVCA::Run& a, const SndVCA::Run& b)
+        : gain(Pair::Of(a.envGain, b.envGain)), step(Pair::Of(a.step, b.step)),
+          level(Pair::Of(a.levelCur, b.levelCur))
+    {
+    }
+    __m128d Steady(__m128d x)
+    {
+        x = _mm_mul_pd(x, _mm_mul_pd(gain, level));
+        gain = _mm_add_pd(gain, step);
+        return x;
+    }
+    void Store(SndVCA::Run& a, SndVCA::Run& b) const
+    {
+        a.envGain = Pair::Lo(gain);
+        b.envGain = Pair::Hi(gain);
+    }
+};
+
+template <int kRoute>
+inline __m128d RoutePair(__m128d x, korvo::dsp::BiquadPair& bq1, korvo::dsp::BiquadPair& bq2,
+                         const double* ca, const double* cb, __m128d l1, __m128d l2)
+{
+    if constexpr (kRoute < kParallel) {
+        if constexpr (kBiquad1(kRoute))
+            x = bq1.Filtering(x);
+        if constexpr (kCurve(kRoute))
+            x = korvo::dsp::CurvePair(x, ca, cb);
+        if constexpr (kBiquad2(kRoute))
+            x = bq2.Filtering(x);
+        return x;
+    } else {
+        __m128d a = x;
+        if constexpr (kBiquad1(kRoute))
+            a = _mm_mul_pd(l1, bq1.Filtering(x));
+        if constexpr (kBiquad2(kRoute))
+            a = _mm_add_pd(a, _mm_mul_pd(l2, bq2.Filtering(x)));
+        if constexpr (kCurve(kRoute))
+            a = korvo::dsp::CurvePair(a, ca, cb);
+        return a;
+    }
+}
+
+// RunChain of two steady partials with the same routing and low-pass switch, one in each
+// half of a register: each half gives RunChain's samples bit for bit.
+template <int kRoute, bool kLowPass>
+void RunChainPair(double* b0, double* b1, int n, Chain& c0, Chain& c1)
+{
+    AmpPair oscAmp(c0.oscAmp, c1.oscAmp);
+    korvo::dsp::BiquadPair bq1(c0.bq1, c1.bq1);
+    korvo::dsp::BiquadPair bq2(c0.bq2, c1.bq2);
+    const double* ca = c0.curveTable;
+    const double* cb = c1.curveTable;
+    const __m128d l1 = Pair::Of(c0.level1, c1.level1);
+    const __m128d l2 = Pair::Of(c0.level2, c1.level2);
+    korvo::dsp::LowPassPair lowPass(c0.lowPass, c1.lowPass);
+    AmpPair outAmp(c0.outAmp, c1.outAmp);
+    for (int i = 0; i < n; ++i) {
+        __m128d x = oscAmp.Steady(Pair::Of(b0[i], b1[i]));
+        x = RoutePair<kRoute>(x, bq1, bq2, ca, cb, l1, l2);
+        if constexpr (kLowPass)
+            x = lowPass.Process(x);
+        x = outAmp.Steady(x);
+        _mm_storel_pd(b0 + i, x);
+        _mm_storeh_pd(b1 + i, x);
+    }
+    oscAmp.Store(c0.oscAmp, c1.oscAmp);
+    bq1.Store(c0.bq1, c1.bq1);
+    bq2.Store(c0.bq2, c1.bq2);
+    lowPass.Store(c0.lowPass, c1.lowPass);
+    outAmp.Store(c0.outAmp, c1.outAmp);
+}
+
+using PairLoop = void (*)(double*, double*, int, Chain&, Chain&);
+struct PairLoops
+{
+    PairLoop loop[2]; // [low-pass on]
+};
+template <int kRoute> constexpr PairLoops MakePairLoops()
+{
+    return {{RunChainPair<kRoute, false>, RunChainPair<kRoute, true>}};
+}
+template <int... kRoute>
+constexpr std::array<PairLoops, kRoutings> MakeAllPairLoops(std::integer_sequence<int, kRoute...>)
+{
+    return {MakePairLoops<kRoute>()...};
+}
+constexpr auto kPairLoops = MakeAllPairLoops(std::make_integer_sequence<int, kRoutings>());
+#endif
+
 } // namespace
 
 void SndPartial::SetShared(korvo::dsp::XorShiftNoise* noise, SndRandom* random)
@@ -81,102 +298,148 @@ void SndPartial::Start(int inst, int velocity)
     m_vca.Start(m_outLevel);
 }
 
-double SndPartial::ChainSample(double x)
+SndPartial::Plan SndPartial::MakePlan() const
 {
-    x = m_oscVca.Process(x);
-    const int connect = m_param.mBiquadConnect;
-    if (connect == 1) {
-        if (!m_param.mBiquad1.mThru)
-            x = m_biquad1.Filtering(x);
-        if (!m_param.mWaveShapeThru)
-            x = m_waveShaping.Convert(x);
-        if (!m_param.mBiquad2.mThru)
-            x = m_biquad2.Filtering(x);
-    } else if (connect == 0) {
-        // Both biquads filter the same input.
-        double a = m_param.mBiquad1.mThru ? x : m_level1Cur * m_biquad1.Filtering(x);
-        if (!m_param.mBiquad2.mThru)
-            a += m_level2Cur * m_biquad2.Filtering(x);
-        x = m_param.mWaveShapeThru ? a : m_waveShaping.Convert(a);
-    }
-    return m_vca.Process(m_vcf.Process(x));
+    // The routing and bypass flags pick a loop without per-sample tests. Parallel runs only
+    // the biquads switched in; a routing other than 0 and 1 passes the sample unchanged.
+    const int on = (m_param.mBiquad1.mThru ? 0 : 4) + (m_param.mWaveShapeThru ? 0 : 2) +
+                   (m_param.mBiquad2.mThru ? 0 : 1);
+    int route = kSerial;
+    if (m_param.mBiquadConnect == 1)
+        route = kSerial + on;
+    else if (m_param.mBiquadConnect == 0)
+        route = kParallel + on;
+    return {route, !m_vcf.IsThru(), m_oscVca.Steady() && m_vca.Steady()};
 }
 
-void SndPartial::RunChain(double* buf, int n)
+SndPartial::Chain SndPartial::BeginChain() const
 {
-    // ChainSample for samples without a tick, on local copies of every stage's state.
-    const bool thru1 = m_param.mBiquad1.mThru;
-    const bool thru2 = m_param.mBiquad2.mThru;
-    const bool shapeThru = m_param.mWaveShapeThru;
-    const bool vcfThru = m_vcf.IsThru();
-    const int connect = m_param.mBiquadConnect;
-    const double level1 = m_level1Cur;
-    const double level2 = m_level2Cur;
-    SndVCA::Run oscVca = m_oscVca.Begin();
-    SndBiquad::Run biquad1 = m_biquad1.Begin();
-    SndBiquad::Run biquad2 = m_biquad2.Begin();
-    SndVCF::Run vcf = m_vcf.Begin();
-    SndVCA::Run vca = m_vca.Begin();
-    for (int i = 0; i < n; ++i) {
-        double x = oscVca.Process(buf[i]);
-        if (connect == 1) {
-            if (!thru1)
-                x = biquad1.Filtering(x);
-            if (!shapeThru)
-                x = m_waveShaping.Convert(x);
-            if (!thru2)
-                x = biquad2.Filtering(x);
-        } else if (connect == 0) {
-            double a = thru1 ? x : level1 * biquad1.Filtering(x);
-            if (!thru2)
-                a += level2 * biquad2.Filtering(x);
-            x = shapeThru ? a : m_waveShaping.Convert(a);
-        }
-        if (!vcfThru)
-            x = vcf.Process(x);
-        buf[i] = vca.Process(x);
+    return {m_oscVca.Begin(),      m_biquad1.Begin(), m_biquad2.Begin(),
+            m_waveShaping.Table(), &m_waveShaping,    m_level1Cur,
+            m_level2Cur,           m_vcf.Begin(),     m_vca.Begin()};
+}
+
+int SndPartial::QuietRun(int n, const Plan& plan) const
+{
+    int q = std::min(m_oscVca.QuietRun(n), m_vca.QuietRun(n));
+    if (plan.lowPass)
+        q = std::min(q, m_vcf.QuietRun(n));
+    return q;
+}
+
+void SndPartial::SkipUnits(int n, const Plan& plan)
+{
+    m_oscVca.Skip(n);
+    if (plan.lowPass)
+        m_vcf.Skip(n);
+    m_vca.Skip(n);
+}
+
+void SndPartial::TickUnits(Chain& c, const Plan& plan)
+{
+    m_oscVca.Tick(c.oscAmp);
+    if (plan.lowPass) {
+        m_vcf.End(c.lowPass, 0);
+        m_vcf.Tick();
+        c.lowPass = m_vcf.Begin();
     }
-    m_oscVca.End(oscVca, n);
-    m_biquad1.End(biquad1);
-    m_biquad2.End(biquad2);
-    if (!vcfThru)
-        m_vcf.End(vcf, n);
-    m_vca.End(vca, n);
+    m_vca.Tick(c.outAmp);
+}
+
+void SndPartial::EndChain(const Chain& c, const Plan& plan)
+{
+    m_oscVca.End(c.oscAmp, 0);
+    m_biquad1.End(c.bq1);
+    m_biquad2.End(c.bq2);
+    if (plan.lowPass)
+        m_vcf.End(c.lowPass, 0);
+    m_vca.End(c.outAmp, 0);
+    m_off = m_vca.IsOff();
+}
+
+// The block in runs between the envelopes' ticks, the units of every partial in parts moving
+// together, each unit taking its own ticks.
+template <int N> void SndPartial::Drive(SndPartial* const* parts, const Plan& plan, int frames)
+{
+    Chain c[N];
+    for (int k = 0; k < N; ++k)
+        c[k] = parts[k]->BeginChain();
+    const int lp = plan.lowPass ? 1 : 0;
+    korvo::dsp::RunBetweenTicks(
+        frames,
+        [&](int m) {
+            int q = m;
+            for (int k = 0; k < N; ++k)
+                q = std::min(q, parts[k]->QuietRun(m, plan));
+            return q;
+        },
+        [&](int i, int count) {
+            if constexpr (N == 1) {
+                kLoops[plan.route].loop[lp][plan.steady ? 1 : 0](parts[0]->m_buffer.get() + i,
+                                                                 count, c[0]);
+            } else {
+#if defined(__SSE2__)
+                kPairLoops[plan.route].loop[lp](parts[0]->m_buffer.get() + i,
+                                                parts[1]->m_buffer.get() + i, count, c[0], c[1]);
+#endif
+            }
+        },
+        [&](int q) {
+            for (int k = 0; k < N; ++k)
+                parts[k]->SkipUnits(q, plan);
+        },
+        [&] {
+            for (int k = 0; k < N; ++k)
+                parts[k]->TickUnits(c[k], plan);
+        });
+    for (int k = 0; k < N; ++k)
+        parts[k]->EndChain(c[k], plan);
+}
+
+bool SndPartial::Begin(int frames)
+{
+    double* buf = m_buffer.get();
+    if (IsSilent()) {
+        if (buf != nullptr)
+            std::fill(buf, buf + frames, 0.0);
+        return false;
+    }
+    m_level1Cur = SndObj::Follow(m_level1Cur, m_level1Target);
+    m_level2Cur = SndObj::Follow(m_level2Cur, m_level2Target);
+    m_oscVca.SetLevel(m_ampEnvDepth);
+    m_vca.SetLevel(m_outLevel);
+    // The oscillator over the whole block first (the noise is drawn in partial order), then
+    // the rest of the chain.
+    m_osc.Generate(buf, frames);
+    return true;
 }
 
 void SndPartial::Generate(int frames)
 {
     frames = std::min(std::max(frames, 0), m_bufferSize);
-    double* buf = m_buffer.get();
-    if (IsSilent()) {
-        if (buf != nullptr)
-            std::fill(buf, buf + frames, 0.0);
+    if (!Begin(frames))
         return;
-    }
-    m_level1Cur = SndObj::Follow(m_level1Cur, m_level1Target);
-    m_level2Cur = SndObj::Follow(m_level2Cur, m_level2Target);
+    SndPartial* self = this;
+    Drive<1>(&self, MakePlan(), frames);
+}
 
-    m_oscVca.SetLevel(m_ampEnvDepth);
-    m_vca.SetLevel(m_outLevel);
-    // The oscillator over the whole block first, then the rest of the chain sample by sample:
-    // the stages' recurrences are independent of each other (the noise is drawn by the
-    // oscillator alone), so the processor overlaps them, and between the envelopes' ticks
-    // every stage's state stays in locals.
-    m_osc.Generate(buf, frames);
-    const bool vcfThru = m_vcf.IsThru();
-    int i = 0;
-    while (i < frames) {
-        int run = std::min(m_oscVca.QuietRun(frames - i), m_vca.QuietRun(frames - i));
-        if (!vcfThru)
-            run = std::min(run, m_vcf.QuietRun(frames - i));
-        RunChain(buf + i, run);
-        i += run;
-        if (i < frames) {
-            buf[i] = ChainSample(buf[i]); // a tick's sample
-            ++i;
+void SndPartial::GeneratePair(SndPartial& a, SndPartial& b, int frames)
+{
+#if defined(__SSE2__)
+    frames = std::min(std::max(frames, 0), std::min(a.m_bufferSize, b.m_bufferSize));
+    if (!a.IsSilent() && !b.IsSilent()) {
+        const Plan plan = a.MakePlan();
+        if (plan.steady && plan == b.MakePlan()) {
+            a.Begin(frames);
+            b.Begin(frames);
+            SndPartial* parts[2] = {&a, &b};
+            Drive<2>(parts, plan, frames);
+            return;
         }
     }
-    m_off = m_vca.IsOff();
+#endif
+    a.Generate(frames);
+    b.Generate(frames);
 }
 
 } // namespace korvo::plg

@@ -35,6 +35,9 @@ public:
     void Start(int inst, int velocity);
     // frames samples (at most the block length) into the block buffer.
     void Generate(int frames);
+    // a.Generate(frames) and b.Generate(frames); the two chains side by side (two samples per
+    // instruction) when they run alike.
+    static void GeneratePair(SndPartial& a, SndPartial& b, int frames);
     // The output amplifier's fade.
     void Truncate() { m_vca.Truncate(); }
 
@@ -45,13 +48,25 @@ public:
 
     int m_index = 0; // partial 0..7 of its voice
 
+    // The chain's state over a run of samples (defined with the render loops).
+    struct Chain;
+
 private:
     // Waveform 0, a waveform outside 0..7 and an empty amplitude envelope render silence.
     bool IsSilent() const;
-    // The chain after the oscillator for one sample, the envelopes moved on by one.
-    double ChainSample(double x);
-    // ChainSample over n samples none of which is an envelope tick.
-    void RunChain(double* buf, int n);
+
+    // How a block runs (defined with the render loops).
+    struct Plan;
+    // The oscillator's samples of the block into the buffer, levels followed; false (and a
+    // silent buffer) for a silent partial.
+    bool Begin(int frames);
+    Plan MakePlan() const;
+    Chain BeginChain() const;
+    int QuietRun(int n, const Plan& plan) const;
+    void SkipUnits(int n, const Plan& plan);
+    void TickUnits(Chain& c, const Plan& plan);
+    void EndChain(const Chain& c, const Plan& plan);
+    template <int N> static void Drive(SndPartial* const* parts, const Plan& plan, int frames);
 
     SndPartialParam m_param;
     SndOsc m_osc;

@@ -6,6 +6,7 @@
 #include "plugin/processor/engine/SndEnv.h"
 #include "plugin/processor/engine/SndObj.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
             levelCur = SndObj::Follow(levelCur, levelTarget);
             return Apply(x);
         }
+        // Process while Steady() holds: the level stays where it is and the fade gain is 1.
+        double Steady(double x)
+        {
+            x *= envGain * levelCur;
+            envGain += step;
+            return x;
+        }
         // The sample's gain, once the level has moved and any tick is done.
         double Apply(double x)
         {
@@ -56,10 +64,10 @@ public:
             return x * envGain * levelCur * fadeGain;
         }
     };
-    double Process(double x)
+    // The work of a sample before its gain: the envelope one sample on and, on a tick, the
+    // new step (or the end), on the run's state.
+    void Tick(Run& r)
     {
-        Run r = Begin();
-        r.levelCur = SndObj::Follow(r.levelCur, r.levelTarget);
         ++m_counter;
         if (m_env.IncCurSample()) {
             if ((r.truncating && r.envGain < 1e-5) || m_env.IsFinished()) {
@@ -69,7 +77,12 @@ public:
                 r.step = (m_env.Value() - r.envGain) / SndObj::kServiceInterval;
             }
         }
-        x = r.Apply(x);
+    }
+    double Process(double x)
+    {
+        Run r = Begin();
+        Tick(r);
+        x = r.Process(x);
         End(r, 0);
         return x;
     }
@@ -90,8 +103,20 @@ public:
         m_fadePos = r.fadePos;
         m_truncating = r.truncating;
         m_off = r.off;
+        Skip(n);
+    }
+    // Moves the envelope over n samples none of which is a tick.
+    void Skip(int n)
+    {
         m_counter += n;
         m_env.Skip(n);
+    }
+    // No fade running or done and the level on its target: Run::Steady serves for Process
+    // until the next Truncate.
+    bool Steady() const
+    {
+        return !m_truncating && m_fadeGain == 1.0 && std::isfinite(m_levelCur) &&
+               m_levelCur == m_levelTarget;
     }
 
     // Starts (or restarts at full gain) the fade.

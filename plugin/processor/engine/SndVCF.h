@@ -22,9 +22,15 @@ public:
     {
         if (m_param->mVcfThru)
             return x;
+        Tick();
+        return m_filter.Process(x);
+    }
+    // The work of a sample before the filter runs it: the envelope one sample on and, on a
+    // tick, the filter's new target. Not while bypassed.
+    void Tick()
+    {
         if (m_env.IncCurSample())
             Service();
-        return m_filter.Process(x);
     }
 
     // Process over a block, as n calls of Process give it.
@@ -41,6 +47,7 @@ public:
         m_filter.End(r);
         m_env.Skip(n);
     }
+    void Skip(int n) { m_env.Skip(n); }
 
     double VelocityOffset() const { return m_velocityOffset; }
     const korvo::dsp::StateVariableLowPass& Filter() const { return m_filter; }

@@ -133,8 +133,8 @@ void SndVoice::Generate(float* left, float* right, int frames, double masterGain
 
 void SndVoice::GeneratePiece(float* left, float* right, int frames, double masterGain)
 {
-    for (SndPartial& p : m_partials)
-        p.Generate(frames);
+    for (int k = 0; k < numPartials; k += 2)
+        SndPartial::GeneratePair(m_partials[k], m_partials[k + 1], frames);
 
     const SndPartialParam& p0 = m_instCopy->mPartial[0];
     const int dest = p0.mAmpModDest;
