@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo::dsp {
 
 constexpr int kServiceInterval = 16;
@@ -71,18 +75,33 @@ public:
         if (n <= 0) {
             return;
         }
-        if (tableType != m_setType) {
-            m_setType = tableType;
-            m_set = &m_tables->SetFor(tableType);
-            m_pickLow = 1.0;
-            m_pickHigh = 0.0; // empty: the next sample picks again
-        }
-        if (tableType == Square) {
-            // Outside [0, 1] the second read would leave the table.
-            phaseOffset = duty >= 0.0 ? (duty <= 1.0 ? duty : 1.0) : 0.0;
+        if (Prepare(duty)) {
             Render<true>(out, n);
         } else {
             Render<false>(out, n);
+        }
+    }
+
+    // a.Generate(outA, n, dutyA) and b.Generate(outB, n, dutyB) in one loop: the two phase
+    // recurrences, each bound by its latency, overlap.
+    static void GenerateTwo(TableOsc& a, double* outA, double dutyA, TableOsc& b, double* outB,
+                            double dutyB, int n)
+    {
+        if (n <= 0) {
+            return;
+        }
+        const bool squareA = a.Prepare(dutyA);
+        const bool squareB = b.Prepare(dutyB);
+        if (squareA) {
+            if (squareB) {
+                RenderTwo<true, true>(a, outA, b, outB, n);
+            } else {
+                RenderTwo<true, false>(a, outA, b, outB, n);
+            }
+        } else if (squareB) {
+            RenderTwo<false, true>(a, outA, b, outB, n);
+        } else {
+            RenderTwo<false, false>(a, outA, b, outB, n);
         }
     }
 
@@ -95,6 +114,24 @@ public:
     int tableType;
 
 private:
+    // Before a block: the table set of the type, and for the square the offset of its
+    // second read. True for the square.
+    bool Prepare(double duty)
+    {
+        if (tableType != m_setType) {
+            m_setType = tableType;
+            m_set = &m_tables->SetFor(tableType);
+            m_pickLow = 1.0;
+            m_pickHigh = 0.0; // empty: the next sample picks again
+        }
+        if (tableType != Square) {
+            return false;
+        }
+        // Outside [0, 1] the second read would leave the table.
+        phaseOffset = duty >= 0.0 ? (duty <= 1.0 ? duty : 1.0) : 0.0;
+        return true;
+    }
+
     // A picked table with its length's conversions taken once. An empty slot reads as one
     // sample of silence.
     struct Table
@@ -104,67 +141,110 @@ private:
         {
             if (slot.length > 0 && !slot.samples.empty()) {
                 samples = slot.samples.data();
-                length = slot.length;
+                lengthD = slot.length;
                 lastD = slot.length - 1;
             }
         }
         double Read(double ph) const
         {
             // Index int(pos) within [0, length - 1]; below 0 and NaN read entry 0.
-            double pos = ph * double(length);
+            double pos = ph * lengthD;
+#if defined(__SSE2__)
+            pos = _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(pos), _mm_setzero_pd())); // no branch
+#else
             pos = pos > 0.0 ? pos : 0.0;
+#endif
             pos = pos < lastD ? pos : lastD;
             return samples[int(pos)];
         }
         static constexpr float kSilence = 0.0f;
         const float* samples = &kSilence;
-        int length = 1;
+        double lengthD = 1.0;
         double lastD = 0.0;
     };
 
-    // The samples of Generate, the state in locals for the block.
-    template <bool kSquare> void Render(double* out, int n)
+    // x - 1 from 1 up, else x (x - 0.0 is x, NaN included); a mask rather than a branch.
+    static double WrapOnce(double x)
     {
-        const double offset = phaseOffset;
-        double ph = phase;
-        double in = inc;
-        const double step = incStep;
-        Table t = m_pick != nullptr ? Table(*m_pick) : Table();
-        double low = m_pickLow;
-        double high = m_pickHigh;
-        for (int i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        const __m128d v = _mm_set_sd(x);
+        const __m128d one = _mm_set_sd(1.0);
+        return _mm_cvtsd_f64(_mm_sub_sd(v, _mm_and_pd(_mm_cmpge_sd(v, one), one)));
+#else
+        return x >= 1.0 ? x - 1.0 : x;
+#endif
+    }
+
+    // The state of Generate for one oscillator, in locals over a block.
+    template <bool kSquare> struct Lane
+    {
+        explicit Lane(TableOsc& o)
+            : osc(o), offset(o.phaseOffset), ph(o.phase), in(o.inc), step(o.incStep),
+              t(o.m_pick != nullptr ? Table(*o.m_pick) : Table()), low(o.m_pickLow),
+              high(o.m_pickHigh)
+        {
+        }
+        // Always inlined, so that two lanes' samples interleave in one loop.
+        __attribute__((always_inline)) double Next()
+        {
             // The table serves while the increment stays in its range (NaN never does).
             if (!(in >= low && in < high)) {
-                Repick(in);
-                t = Table(*m_pick);
-                low = m_pickLow;
-                high = m_pickHigh;
+                osc.Repick(in);
+                t = Table(*osc.m_pick);
+                low = osc.m_pickLow;
+                high = osc.m_pickHigh;
             }
             double v;
             if constexpr (kSquare) {
-                double shifted = ph + offset;
-                if (shifted >= 1.0) {
-                    shifted -= 1.0;
-                }
-                v = -(t.Read(ph) - t.Read(shifted));
+                v = -(t.Read(ph) - t.Read(WrapOnce(ph + offset)));
             } else {
                 v = -t.Read(ph);
             }
             in += step;
-            ph += in;
-            if (ph >= 1.0) {
-                ph -= 1.0;
-                // An increment above 1 (or below 0) must not push the phase out of the cycle.
-                if (ph >= 1.0) {
-                    ph -= std::floor(ph);
-                }
-            } else if (ph < 0.0) {
+            // At high pitches the phase wraps every few samples: without a branch there.
+            ph = WrapOnce(ph + in);
+            // An increment above 1 (or below 0) must not push the phase out of the cycle.
+            if (ph >= 1.0 || ph < 0.0) {
                 ph -= std::floor(ph);
             }
-            out[i] = v;
+            return v;
         }
-        phase = ph;
-        inc = in;
+        void End()
+        {
+            osc.phase = ph;
+            osc.inc = in;
+        }
+
+        TableOsc& osc;
+        const double offset;
+        double ph;
+        double in;
+        const double step;
+        Table t;
+        double low;
+        double high;
+    };
+
+    template <bool kSquare> void Render(double* out, int n)
+    {
+        Lane<kSquare> lane(*this);
+        for (int i = 0; i < n; ++i) {
+            out[i] = lane.Next();
+        }
+        lane.End();
+    }
+
+    template <bool kSquareA, bool kSquareB>
+    static void RenderTwo(TableOsc& a, double* outA, TableOsc& b, double* outB, int n)
+    {
+        Lane<kSquareA> la(a);
+        Lane<kSquareB> lb(b);
+        for (int i = 0; i < n; ++i) {
+            outA[i] = la.Next();
+            outB[i] = lb.Next();
+        }
+        la.End();
+        lb.End();
     }
 
     // The set's table for increment `in` (WaveTableSet::Pick) and the range of increments

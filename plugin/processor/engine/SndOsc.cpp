@@ -1,5 +1,6 @@
 #include "plugin/processor/engine/SndOsc.h"
 
+#include "engine/dsp/ControlRuns.h"
 #include "plugin/processor/engine/SndObj.h"
 #include "plugin/processor/engine/SndRandom.h"
 
@@ -114,20 +115,43 @@ void SndOsc::Render(double* buf, int n)
     }
 }
 
+void SndOsc::Tick()
+{
+    if (m_pitchEnv.IncCurSample() && m_table != nullptr)
+        Service(*m_table, ClampFreq(m_pitchEnv.Value() * m_f0));
+}
+
 void SndOsc::Generate(double* buf, int frames)
 {
     // Runs between the pitch envelope's ticks; a tick sets the new target before its sample.
-    int i = 0;
-    while (i < frames) {
-        const int run = m_pitchEnv.QuietRun(frames - i);
-        m_pitchEnv.Skip(run);
-        Render(buf + i, run);
-        i += run;
-        if (i < frames) {
-            buf[i] = Next();
-            ++i;
-        }
+    korvo::dsp::RunBetweenTicks(
+        frames, [&](int m) { return m_pitchEnv.QuietRun(m); },
+        [&](int i, int count) { Render(buf + i, count); }, [&](int q) { m_pitchEnv.Skip(q); },
+        [&] { Tick(); });
+}
+
+void SndOsc::GenerateTwo(SndOsc& a, double* bufA, SndOsc& b, double* bufB, int frames)
+{
+    // Only two table oscillators render together: the noise must be drawn in partial order.
+    if (a.m_table == nullptr || b.m_table == nullptr) {
+        a.Generate(bufA, frames);
+        b.Generate(bufB, frames);
+        return;
     }
+    korvo::dsp::RunBetweenTicks(
+        frames, [&](int m) { return std::min(a.m_pitchEnv.QuietRun(m), b.m_pitchEnv.QuietRun(m)); },
+        [&](int i, int count) {
+            TableOsc::GenerateTwo(*a.m_table, bufA + i, a.m_tableDuty, *b.m_table, bufB + i,
+                                  b.m_tableDuty, count);
+        },
+        [&](int q) {
+            a.m_pitchEnv.Skip(q);
+            b.m_pitchEnv.Skip(q);
+        },
+        [&] {
+            a.Tick();
+            b.Tick();
+        });
 }
 
 } // namespace korvo::plg

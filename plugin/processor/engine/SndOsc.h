@@ -37,26 +37,16 @@ public:
     void Start();
     // frames samples into buf, as frames calls of Next() give them.
     void Generate(double* buf, int frames);
+    // a.Generate(bufA, frames) and b.Generate(bufB, frames); two table oscillators in one
+    // loop.
+    static void GenerateTwo(SndOsc& a, double* bufA, SndOsc& b, double* bufB, int frames);
     // One sample of the bound waveform, the pitch envelope moved on by one sample.
     double Next()
     {
-        const bool tick = m_pitchEnv.IncCurSample();
-        if (m_table != nullptr) {
-            if (tick)
-                Service(*m_table, ClampFreq(m_pitchEnv.Value() * m_f0));
-            return m_table->Generate(m_tableDuty);
-        }
-        // Metallic and noise have no pitch; their envelope still runs.
-        switch (m_type) {
-        case Metallic:
-            return GenerateMetallic(0, m_metallicDuty);
-        case NOISE:
-            return GenerateNOISE(0, 0.0);
-        case NOISE2:
-            return GenerateNOISE2(0, 0.0);
-        default:
-            return 0.0;
-        }
+        Tick();
+        double v;
+        Render(&v, 1);
+        return v;
     }
 
     int GetType() const { return m_type; }
@@ -71,6 +61,9 @@ public:
     double GenerateNOISE2(int i, double duty) { return m_noise->NextSample(m_noiseScale); }
 
 private:
+    // The work of a sample before it is rendered: the pitch envelope one sample on and, on a
+    // tick, the table oscillator's new target.
+    void Tick();
     // n samples of the bound waveform with no control tick among them.
     void Render(double* buf, int n);
     static double ClampFreq(double f)

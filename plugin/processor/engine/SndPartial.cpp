@@ -398,8 +398,8 @@ template <int N> void SndPartial::Drive(SndPartial* const* parts, const Plan& pl
 
 bool SndPartial::Begin(int frames)
 {
-    double* buf = m_buffer.get();
     if (IsSilent()) {
+        double* buf = m_buffer.get();
         if (buf != nullptr)
             std::fill(buf, buf + frames, 0.0);
         return false;
@@ -408,9 +408,6 @@ bool SndPartial::Begin(int frames)
     m_level2Cur = SndObj::Follow(m_level2Cur, m_level2Target);
     m_oscVca.SetLevel(m_ampEnvDepth);
     m_vca.SetLevel(m_outLevel);
-    // The oscillator over the whole block first (the noise is drawn in partial order), then
-    // the rest of the chain.
-    m_osc.Generate(buf, frames);
     return true;
 }
 
@@ -419,6 +416,9 @@ void SndPartial::Generate(int frames)
     frames = std::min(std::max(frames, 0), m_bufferSize);
     if (!Begin(frames))
         return;
+    // The oscillator over the whole block first (the noise is drawn in partial order), then
+    // the rest of the chain.
+    m_osc.Generate(m_buffer.get(), frames);
     SndPartial* self = this;
     Drive<1>(&self, MakePlan(), frames);
 }
@@ -432,6 +432,7 @@ void SndPartial::GeneratePair(SndPartial& a, SndPartial& b, int frames)
         if (plan.steady && plan == b.MakePlan()) {
             a.Begin(frames);
             b.Begin(frames);
+            SndOsc::GenerateTwo(a.m_osc, a.m_buffer.get(), b.m_osc, b.m_buffer.get(), frames);
             SndPartial* parts[2] = {&a, &b};
             Drive<2>(parts, plan, frames);
             return;

@@ -57,8 +57,7 @@ private:
 
     // How a block runs (defined with the render loops).
     struct Plan;
-    // The oscillator's samples of the block into the buffer, levels followed; false (and a
-    // silent buffer) for a silent partial.
+    // Levels followed for a block; false (and a silent buffer) for a silent partial.
     bool Begin(int frames);
     Plan MakePlan() const;
     Chain BeginChain() const;
