@@ -1,7 +1,7 @@
 #include "plugin/processor/engine/SndPartial.h"
 
 #include "engine/dsp/ControlRuns.h"
-#include "engine/dsp/PairedRuns.h"
+#include "plugin/processor/engine/SndChainLanes.h"
 #include "plugin/processor/engine/SndObj.h"
 
 #include <algorithm>
@@ -9,20 +9,6 @@
 #include <utility>
 
 namespace korvo::plg {
-
-// Everything of the chain after the oscillator, held in locals over a run of samples.
-struct SndPartial::Chain
-{
-    SndVCA::Run oscAmp;
-    korvo::dsp::Biquad::Run bq1;
-    korvo::dsp::Biquad::Run bq2;
-    const double* curveTable;
-    const SndWaveShaping* curve;
-    double level1;
-    double level2;
-    korvo::dsp::StateVariableLowPass::Run lowPass;
-    SndVCA::Run outAmp;
-};
 
 // How a block runs: the routing loop, whether the low-pass takes part, and whether both
 // amplifiers are steady (level on target, no fade).
@@ -48,23 +34,6 @@ double levelGain(float db)
 
 using BiquadRun = korvo::dsp::Biquad::Run;
 using Chain = SndPartial::Chain;
-
-// Routings: kSerial or kParallel + (biquad 1 on) * 4 + (curve on) * 2 + (biquad 2 on).
-constexpr int kSerial = 0;
-constexpr int kParallel = 8;
-constexpr int kRoutings = 16;
-constexpr bool kBiquad1(int route)
-{
-    return (route & 4) != 0;
-}
-constexpr bool kCurve(int route)
-{
-    return (route & 2) != 0;
-}
-constexpr bool kBiquad2(int route)
-{
-    return (route & 1) != 0;
-}
 
 template <int kRoute>
 inline double Route(double x, BiquadRun& bq1, BiquadRun& bq2, const SndWaveShaping& curve,
@@ -135,99 +104,7 @@ constexpr std::array<ChainLoops, kRoutings> MakeAllLoops(std::integer_sequence<i
 constexpr auto kLoops = MakeAllLoops(std::make_integer_sequence<int, kRoutings>());
 
 #if defined(__SSE2__)
-using korvo::dsp::Pair;
-
-// SndVCA::Run::Steady in both halves.
-struct AmpPair
-{
-    __m128d gain, step, level;
-    AmpPair(const SndVCA::Run& a, const SndVCA::Run& b)
-        : gain(Pair::Of(a.envGain, b.envGain)), step(Pair::Of(a.step, b.step)),
-          level(Pair::Of(a.levelCur, b.levelCur))
-    {
-    }
-    __m128d Steady(__m128d x)
-    {
-        x = _mm_mul_pd(x, _mm_mul_pd(gain, level));
-        gain = _mm_add_pd(gain, step);
-        return x;
-    }
-    void Store(SndVCA::Run& a, SndVCA::Run& b) const
-    {
-        a.envGain = Pair::Lo(gain);
-        b.envGain = Pair::Hi(gain);
-    }
-};
-
-template <int kRoute>
-inline __m128d RoutePair(__m128d x, korvo::dsp::BiquadPair& bq1, korvo::dsp::BiquadPair& bq2,
-                         const double* ca, const double* cb, __m128d l1, __m128d l2)
-{
-    if constexpr (kRoute < kParallel) {
-        if constexpr (kBiquad1(kRoute))
-            x = bq1.Filtering(x);
-        if constexpr (kCurve(kRoute))
-            x = korvo::dsp::CurvePair(x, ca, cb);
-        if constexpr (kBiquad2(kRoute))
-            x = bq2.Filtering(x);
-        return x;
-    } else {
-        __m128d a = x;
-        if constexpr (kBiquad1(kRoute))
-            a = _mm_mul_pd(l1, bq1.Filtering(x));
-        if constexpr (kBiquad2(kRoute))
-            a = _mm_add_pd(a, _mm_mul_pd(l2, bq2.Filtering(x)));
-        if constexpr (kCurve(kRoute))
-            a = korvo::dsp::CurvePair(a, ca, cb);
-        return a;
-    }
-}
-
-// RunChain of two steady partials with the same routing and low-pass switch, one in each
-// half of a register: each half gives RunChain's samples bit for bit.
-template <int kRoute, bool kLowPass>
-void RunChainPair(double* b0, double* b1, int n, Chain& c0, Chain& c1)
-{
-    AmpPair oscAmp(c0.oscAmp, c1.oscAmp);
-    korvo::dsp::BiquadPair bq1(c0.bq1, c1.bq1);
-    korvo::dsp::BiquadPair bq2(c0.bq2, c1.bq2);
-    const double* ca = c0.curveTable;
-    const double* cb = c1.curveTable;
-    const __m128d l1 = Pair::Of(c0.level1, c1.level1);
-    const __m128d l2 = Pair::Of(c0.level2, c1.level2);
-    korvo::dsp::LowPassPair lowPass(c0.lowPass, c1.lowPass);
-    AmpPair outAmp(c0.outAmp, c1.outAmp);
-    for (int i = 0; i < n; ++i) {
-        __m128d x = oscAmp.Steady(Pair::Of(b0[i], b1[i]));
-        x = RoutePair<kRoute>(x, bq1, bq2, ca, cb, l1, l2);
-        if constexpr (kLowPass)
-            x = lowPass.Process(x);
-        x = outAmp.Steady(x);
-        _mm_storel_pd(b0 + i, x);
-        _mm_storeh_pd(b1 + i, x);
-    }
-    oscAmp.Store(c0.oscAmp, c1.oscAmp);
-    bq1.Store(c0.bq1, c1.bq1);
-    bq2.Store(c0.bq2, c1.bq2);
-    lowPass.Store(c0.lowPass, c1.lowPass);
-    outAmp.Store(c0.outAmp, c1.outAmp);
-}
-
-using PairLoop = void (*)(double*, double*, int, Chain&, Chain&);
-struct PairLoops
-{
-    PairLoop loop[2]; // [low-pass on]
-};
-template <int kRoute> constexpr PairLoops MakePairLoops()
-{
-    return {{RunChainPair<kRoute, false>, RunChainPair<kRoute, true>}};
-}
-template <int... kRoute>
-constexpr std::array<PairLoops, kRoutings> MakeAllPairLoops(std::integer_sequence<int, kRoute...>)
-{
-    return {MakePairLoops<kRoute>()...};
-}
-constexpr auto kPairLoops = MakeAllPairLoops(std::make_integer_sequence<int, kRoutings>());
+constexpr LanesLoops kPairLoops = AllLanesLoops<korvo::dsp::Lanes2>();
 #endif
 
 } // namespace
@@ -378,10 +255,19 @@ template <int N> void SndPartial::Drive(SndPartial* const* parts, const Plan& pl
                 kLoops[plan.route].loop[lp][plan.steady ? 1 : 0](parts[0]->m_buffer.get() + i,
                                                                  count, c[0]);
             } else {
+                Chain* cs[N];
+                double* bufs[N];
+                for (int k = 0; k < N; ++k) {
+                    cs[k] = &c[k];
+                    bufs[k] = parts[k]->m_buffer.get() + i;
+                }
+                if constexpr (N == 2) {
 #if defined(__SSE2__)
-                kPairLoops[plan.route].loop[lp](parts[0]->m_buffer.get() + i,
-                                                parts[1]->m_buffer.get() + i, count, c[0], c[1]);
+                    kPairLoops.loop[plan.route][lp](bufs, count, cs);
 #endif
+                } else {
+                    RunChainFour(plan.route, plan.lowPass, bufs, count, cs);
+                }
             }
         },
         [&](int q) {
@@ -423,24 +309,57 @@ void SndPartial::Generate(int frames)
     Drive<1>(&self, MakePlan(), frames);
 }
 
+// Whether parts[0, n) run side by side: none silent, all chains alike and steady.
+bool SndPartial::Alike(SndPartial* const* parts, int n, Plan& plan)
+{
+    for (int k = 0; k < n; ++k)
+        if (parts[k]->IsSilent())
+            return false;
+    plan = parts[0]->MakePlan();
+    if (!plan.steady)
+        return false;
+    for (int k = 1; k < n; ++k)
+        if (!(parts[k]->MakePlan() == plan))
+            return false;
+    return true;
+}
+
 void SndPartial::GeneratePair(SndPartial& a, SndPartial& b, int frames)
 {
 #if defined(__SSE2__)
     frames = std::min(std::max(frames, 0), std::min(a.m_bufferSize, b.m_bufferSize));
-    if (!a.IsSilent() && !b.IsSilent()) {
-        const Plan plan = a.MakePlan();
-        if (plan.steady && plan == b.MakePlan()) {
-            a.Begin(frames);
-            b.Begin(frames);
-            SndOsc::GenerateTwo(a.m_osc, a.m_buffer.get(), b.m_osc, b.m_buffer.get(), frames);
-            SndPartial* parts[2] = {&a, &b};
-            Drive<2>(parts, plan, frames);
-            return;
-        }
+    SndPartial* parts[2] = {&a, &b};
+    Plan plan;
+    if (Alike(parts, 2, plan)) {
+        a.Begin(frames);
+        b.Begin(frames);
+        SndOsc::GenerateTwo(a.m_osc, a.m_buffer.get(), b.m_osc, b.m_buffer.get(), frames);
+        Drive<2>(parts, plan, frames);
+        return;
     }
 #endif
     a.Generate(frames);
     b.Generate(frames);
+}
+
+void SndPartial::GenerateFour(SndPartial* const* parts, int frames)
+{
+    Plan plan;
+    if (HasFourLanes() && Alike(parts, 4, plan)) {
+        for (int k = 0; k < 4; ++k)
+            frames = std::min(std::max(frames, 0), parts[k]->m_bufferSize);
+        for (int k = 0; k < 4; ++k)
+            parts[k]->Begin(frames);
+        // The noise is drawn in partial order: 0 and 1 before 2 and 3.
+        SndOsc::GenerateTwo(parts[0]->m_osc, parts[0]->m_buffer.get(), parts[1]->m_osc,
+                            parts[1]->m_buffer.get(), frames);
+        SndOsc::GenerateTwo(parts[2]->m_osc, parts[2]->m_buffer.get(), parts[3]->m_osc,
+                            parts[3]->m_buffer.get(), frames);
+        Drive<4>(parts, plan, frames);
+        return;
+    }
+    GeneratePair(*parts[0], *parts[1], frames);
+    GeneratePair(*parts[2], *parts[3], frames);
 }
 
 } // namespace korvo::plg

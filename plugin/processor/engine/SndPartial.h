@@ -38,6 +38,9 @@ public:
     // a.Generate(frames) and b.Generate(frames); the two chains side by side (two samples per
     // instruction) when they run alike.
     static void GeneratePair(SndPartial& a, SndPartial& b, int frames);
+    // GeneratePair for parts[0, 1] and parts[2, 3]; the four chains side by side where the
+    // processor can (AVX2) and they run alike.
+    static void GenerateFour(SndPartial* const* parts, int frames);
     // The output amplifier's fade.
     void Truncate() { m_vca.Truncate(); }
 
@@ -48,8 +51,19 @@ public:
 
     int m_index = 0; // partial 0..7 of its voice
 
-    // The chain's state over a run of samples (defined with the render loops).
-    struct Chain;
+    // Everything of the chain after the oscillator, held in locals over a run of samples.
+    struct Chain
+    {
+        SndVCA::Run oscAmp;
+        korvo::dsp::Biquad::Run bq1;
+        korvo::dsp::Biquad::Run bq2;
+        const double* curveTable;
+        const SndWaveShaping* curve;
+        double level1;
+        double level2;
+        korvo::dsp::StateVariableLowPass::Run lowPass;
+        SndVCA::Run outAmp;
+    };
 
 private:
     // Waveform 0, a waveform outside 0..7 and an empty amplitude envelope render silence.
@@ -60,6 +74,7 @@ private:
     // Levels followed for a block; false (and a silent buffer) for a silent partial.
     bool Begin(int frames);
     Plan MakePlan() const;
+    static bool Alike(SndPartial* const* parts, int n, Plan& plan);
     Chain BeginChain() const;
     int QuietRun(int n, const Plan& plan) const;
     void SkipUnits(int n, const Plan& plan);

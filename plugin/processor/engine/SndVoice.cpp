@@ -133,8 +133,11 @@ void SndVoice::Generate(float* left, float* right, int frames, double masterGain
 
 void SndVoice::GeneratePiece(float* left, float* right, int frames, double masterGain)
 {
-    for (int k = 0; k < numPartials; k += 2)
-        SndPartial::GeneratePair(m_partials[k], m_partials[k + 1], frames);
+    SndPartial* parts[numPartials];
+    for (int k = 0; k < numPartials; ++k)
+        parts[k] = &m_partials[k];
+    SndPartial::GenerateFour(parts, frames);
+    SndPartial::GenerateFour(parts + 4, frames);
 
     const SndPartialParam& p0 = m_instCopy->mPartial[0];
     const int dest = p0.mAmpModDest;

@@ -1,0 +1,217 @@
+// Several partials' filter runs side by side, one per lane of a vector register: the same
+// operations in the same order as the scalar runs (Biquad::Run, StateVariableLowPass::Run and
+// the 101-entry transfer-curve lookup), so each lane gives the scalar samples bit for bit.
+// Lanes2 is SSE2 (part of every x86-64 processor). Lanes4 is AVX2, compiled only in a
+// translation unit built for it (KORVO_LANES_AVX2 defined, under a target pragma) and chosen
+// at run time.
+//
+// Everything here has internal linkage: each translation unit compiles its own copy for its
+// own instruction set, so no AVX code can stand in for a baseline copy at link time.
+#pragma once
+
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/StateVariableLowPass.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(KORVO_LANES_AVX2)
+#include <immintrin.h>
+#endif
+
+// The lanes' set-up runs before every run of samples between ticks (often 16 samples): it
+// must not be a call with the field offsets as arguments.
+#define KORVO_LANES_INLINE __attribute__((always_inline)) inline
+
+namespace korvo::dsp {
+namespace {
+
+#if defined(__SSE2__)
+struct Lanes2
+{
+    using T = __m128d;
+    static constexpr int N = 2;
+    // Lane k from f(k); f(k, lane k) for each lane. In registers: building a vector from
+    // separate stores to memory would stall on the store forwarding.
+    template <class F> static KORVO_LANES_INLINE T Build(F f) { return _mm_set_pd(f(1), f(0)); }
+    template <class F> static KORVO_LANES_INLINE void Each(T x, F f)
+    {
+        f(0, _mm_cvtsd_f64(x));
+        f(1, _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+    }
+    static T Set1(double x) { return _mm_set1_pd(x); }
+    static T Zero() { return _mm_setzero_pd(); }
+    static T Add(T a, T b) { return _mm_add_pd(a, b); }
+    static T Sub(T a, T b) { return _mm_sub_pd(a, b); }
+    static T Mul(T a, T b) { return _mm_mul_pd(a, b); }
+    static T Min(T a, T b) { return _mm_min_pd(a, b); }
+    static T Max(T a, T b) { return _mm_max_pd(a, b); }
+    static T And(T a, T b) { return _mm_and_pd(a, b); }
+    static T AndNot(T a, T b) { return _mm_andnot_pd(a, b); }
+    static T Or(T a, T b) { return _mm_or_pd(a, b); }
+    static T Ge(T a, T b) { return _mm_cmpge_pd(a, b); }
+    static T Le(T a, T b) { return _mm_cmple_pd(a, b); }
+    static T Lt(T a, T b) { return _mm_cmplt_pd(a, b); }
+    static T Unordered(T a, T b) { return _mm_cmpunord_pd(a, b); }
+    // Truncated to int per lane into index, and back to double.
+    static KORVO_LANES_INLINE T Truncate(T x, int* index)
+    {
+        const __m128i i = _mm_cvttpd_epi32(x);
+        index[0] = _mm_cvtsi128_si32(i);
+        index[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+        return _mm_cvtepi32_pd(i);
+    }
+};
+#endif
+
+#if defined(KORVO_LANES_AVX2)
+struct Lanes4
+{
+    using T = __m256d;
+    static constexpr int N = 4;
+    template <class F> static KORVO_LANES_INLINE T Build(F f)
+    {
+        return _mm256_set_pd(f(3), f(2), f(1), f(0));
+    }
+    template <class F> static KORVO_LANES_INLINE void Each(T x, F f)
+    {
+        const __m128d lo = _mm256_castpd256_pd128(x);
+        const __m128d hi = _mm256_extractf128_pd(x, 1);
+        f(0, _mm_cvtsd_f64(lo));
+        f(1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+        f(2, _mm_cvtsd_f64(hi));
+        f(3, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+    }
+    static T Set1(double x) { return _mm256_set1_pd(x); }
+    static T Zero() { return _mm256_setzero_pd(); }
+    static T Add(T a, T b) { return _mm256_add_pd(a, b); }
+    static T Sub(T a, T b) { return _mm256_sub_pd(a, b); }
+    static T Mul(T a, T b) { return _mm256_mul_pd(a, b); }
+    static T Min(T a, T b) { return _mm256_min_pd(a, b); }
+    static T Max(T a, T b) { return _mm256_max_pd(a, b); }
+    static T And(T a, T b) { return _mm256_and_pd(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_pd(a, b); }
+    static T Or(T a, T b) { return _mm256_or_pd(a, b); }
+    static T Ge(T a, T b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static T Le(T a, T b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+    static T Lt(T a, T b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    static T Unordered(T a, T b) { return _mm256_cmp_pd(a, b, _CMP_UNORD_Q); }
+    static KORVO_LANES_INLINE T Truncate(T x, int* index)
+    {
+        const __m128i i = _mm256_cvttpd_epi32(x);
+        index[0] = _mm_cvtsi128_si32(i);
+        index[1] = _mm_extract_epi32(i, 1);
+        index[2] = _mm_extract_epi32(i, 2);
+        index[3] = _mm_extract_epi32(i, 3);
+        return _mm256_cvtepi32_pd(i);
+    }
+};
+#endif
+
+// One field of N runs as one register, and back.
+template <class V, class Run>
+KORVO_LANES_INLINE typename V::T Gather(const Run* const* r, double Run::*field)
+{
+    return V::Build([&](int k) { return r[k]->*field; });
+}
+template <class V, class Run>
+KORVO_LANES_INLINE void Scatter(Run* const* r, double Run::*field, typename V::T x)
+{
+    V::Each(x, [&](int k, double v) { r[k]->*field = v; });
+}
+
+template <class V> struct BiquadLanes
+{
+    using T = typename V::T;
+    using Run = Biquad::Run;
+    T c0, c1, c2, d1, d2, x1, x2, y1, y2, gain;
+    KORVO_LANES_INLINE explicit BiquadLanes(const Run* const* r)
+        : c0(Gather<V>(r, &Run::c0)), c1(Gather<V>(r, &Run::c1)), c2(Gather<V>(r, &Run::c2)),
+          d1(Gather<V>(r, &Run::d1)), d2(Gather<V>(r, &Run::d2)), x1(Gather<V>(r, &Run::x1)),
+          x2(Gather<V>(r, &Run::x2)), y1(Gather<V>(r, &Run::y1)), y2(Gather<V>(r, &Run::y2))
+    {
+        // An unscaled output times 1.0 is the output itself.
+        gain = V::Build([&](int k) { return r[k]->scale ? r[k]->gain : 1.0; });
+    }
+    T Filtering(T x)
+    {
+        const T y = V::Sub(
+            V::Sub(V::Add(V::Add(V::Mul(c0, x), V::Mul(c1, x1)), V::Mul(c2, x2)), V::Mul(d1, y1)),
+            V::Mul(d2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return V::Mul(y, gain);
+    }
+    KORVO_LANES_INLINE void Store(Run* const* r) const
+    {
+        Scatter<V>(r, &Run::x1, x1);
+        Scatter<V>(r, &Run::x2, x2);
+        Scatter<V>(r, &Run::y1, y1);
+        Scatter<V>(r, &Run::y2, y2);
+    }
+};
+
+template <class V> struct LowPassLanes
+{
+    using T = typename V::T;
+    using Run = StateVariableLowPass::Run;
+    T low, band, fCur, fStep, damping;
+    KORVO_LANES_INLINE explicit LowPassLanes(const Run* const* r)
+        : low(Gather<V>(r, &Run::low)), band(Gather<V>(r, &Run::band)),
+          fCur(Gather<V>(r, &Run::fCur)), fStep(Gather<V>(r, &Run::fStep)),
+          damping(Gather<V>(r, &Run::damping))
+    {
+    }
+    T Process(T x)
+    {
+        low = V::Add(low, V::Mul(fCur, band));
+        const T high = V::Sub(V::Sub(x, low), V::Mul(damping, band));
+        band = V::Add(band, V::Mul(fCur, high));
+        fCur = V::Add(fCur, fStep);
+        // Below 0 becomes 0; NaN stays, as in the scalar filter.
+        fCur = V::AndNot(V::Lt(fCur, V::Zero()), fCur);
+        return low;
+    }
+    KORVO_LANES_INLINE void Store(Run* const* r) const
+    {
+        Scatter<V>(r, &Run::low, low);
+        Scatter<V>(r, &Run::band, band);
+        Scatter<V>(r, &Run::fCur, fCur);
+    }
+};
+
+// mask ? a : b.
+template <class V> typename V::T Select(typename V::T mask, typename V::T a, typename V::T b)
+{
+    return V::Or(V::And(mask, a), V::AndNot(mask, b));
+}
+
+// The transfer-curve lookup over -1..1, each lane its own 101-entry table: 1 from x >= 1 (and
+// past the last interval), -1 from x <= -1, 0 for NaN, else the linear interpolation at
+// (x + 1) * 50. The special cases are picked by masks; the table index is kept inside the
+// table for the lanes they replace. Always inlined: called once per sample in the chains.
+template <class V>
+KORVO_LANES_INLINE typename V::T CurveLanes(typename V::T x, const double* const* tables)
+{
+    using T = typename V::T;
+    constexpr int kLastInterval = 99;
+    const T one = V::Set1(1.0);
+    const T minusOne = V::Set1(-1.0);
+    const T within = V::Min(V::Max(x, minusOne), one); // NaN gives -1
+    const T pos = V::Mul(V::Add(within, one), V::Set1(50.0));
+    int index[V::N];
+    const T whole = V::Truncate(pos, index);
+    for (int k = 0; k < V::N; ++k)
+        index[k] = index[k] < kLastInterval ? index[k] : kLastInterval;
+    const T l = V::Build([&](int k) { return tables[k][index[k]]; });
+    const T h = V::Build([&](int k) { return tables[k][index[k] + 1]; });
+    T y = V::Add(l, V::Mul(V::Sub(pos, whole), V::Sub(h, l)));
+    y = Select<V>(V::Or(V::Ge(x, one), V::Ge(pos, V::Set1(100.0))), one, y);
+    y = Select<V>(V::Le(x, minusOne), minusOne, y);
+    return V::AndNot(V::Unordered(x, x), y);
+}
+
+} // namespace
+} // namespace korvo::dsp
