@@ -533,5 +533,96 @@ TEST(EngineChain, NoisePartialsShareOneSequenceInRenderOrder)
     }
 }
 
+// Partials whose chains run alike render side by side (four or two to a register, as the
+// processor allows); each must give, bit for bit, what it gives rendered alone. Every routing
+// (an unknown one included), with and without the low-pass; the curve driven past its ends,
+// which are not at +-1.
+TEST(EngineChain, PartialsSideBySideMatchPartialsAlone)
+{
+    struct Route
+    {
+        int connect;
+        bool bq1, curve, bq2, lowPass;
+    };
+    const auto configure = [](ParameterPartial& p, int k, const Route& r) {
+        p.mOsc->mType = 1 + k % 5; // no noise: alone, a partial would draw other samples
+        p.mOsc->mBaseNoteNum = 40 + 7 * k;
+        p.mOsc->mDuty = 0.2f + 0.1f * float(k);
+        p.mOsc->mAmpEnvDepth = 0.5f + 0.1f * float(k);
+        p.mOsc->mWaveShapeThru = !r.curve;
+        auto& shape = p.mOsc->mWaveShape->mPoints;
+        shape.clearQuick();
+        shape.add({-1.0f, -0.7f});
+        shape.add({0.0f, 0.3f});
+        shape.add({1.0f, 0.8f});
+        setEnv(*p.mOsc->mPitchEnv, {{0.0f, 1.2f}, {30.0f, 1.0f}});
+        setEnv(*p.mOsc->mAmpEnv, {{0.0f, 0.0f}, {40.0f, -6.0f}});
+        const float end = 40.0f + 2.0f * float(k);
+        setEnv(*p.mVca->mVcaEnv, {{0.0f, 6.0f}, {end, -20.0f}, {end + 4.0f, -100.0f}});
+        p.mBiquadConnect = r.connect;
+        p.mBiquad1->mThru = !r.bq1;
+        p.mBiquad1->mType = k % 7;
+        p.mBiquad1->mFreq = 500.0f + 300.0f * float(k);
+        p.mBiquad1->mQual = 0.7f + 0.2f * float(k);
+        p.mBiquad1->mGain = 12.0f;
+        p.mBiquad1->mLevel = -3.0f;
+        p.mBiquad2->mThru = !r.bq2;
+        p.mBiquad2->mType = (k + 3) % 7;
+        p.mBiquad2->mFreq = 2000.0f - 150.0f * float(k);
+        p.mBiquad2->mGain = 6.0f;
+        p.mBiquad2->mLevel = -9.0f;
+        p.mVcf->mThru = !r.lowPass;
+        p.mVcf->mCutoff = 800.0f + 200.0f * float(k);
+        p.mVcf->mReso = 1.5f;
+        setEnv(*p.mVcf->mVcfEnv, {{0.0f, 2.0f}, {50.0f, 0.5f}});
+        p.mLevel = -6.0f - float(k);
+    };
+    constexpr int kPiece = 256;
+    constexpr int kPieces = 3;
+    // The samples of partial k over kPieces pieces of a voice of instrument 0.
+    const auto render = [](Engine& e, int k) {
+        e.noteOn(36, 100);
+        std::vector<double> out;
+        for (int i = 0; i < kPieces; ++i) {
+            e.render(kPiece);
+            const SndPartial& p = e.drum.GetTrancateCandidate(0)->Partial(k);
+            out.insert(out.end(), p.Buffer(), p.Buffer() + kPiece);
+        }
+        return out;
+    };
+    for (int connect : {1, 0, 2})
+        for (int flags = 0; flags < 16; ++flags) {
+            const Route r{connect, (flags & 8) != 0, (flags & 4) != 0, (flags & 2) != 0,
+                          (flags & 1) != 0};
+            // Partials 0-3 alike; 4 and 5 alike, 6 and 7 alike with the other low-pass switch.
+            Route other = r;
+            other.lowPass = !r.lowPass;
+            Engine together(44100.0, kPiece);
+            makeSineInst(together.model, 0, 36);
+            for (int k = 0; k < 8; ++k)
+                configure(*together.model.mInst[0]->mPartial[k], k, k < 6 ? r : other);
+            std::vector<std::vector<double>> side(8);
+            together.noteOn(36, 100);
+            for (int i = 0; i < kPieces; ++i) {
+                together.render(kPiece);
+                for (int k = 0; k < 8; ++k) {
+                    const SndPartial& p = together.drum.GetTrancateCandidate(0)->Partial(k);
+                    side[size_t(k)].insert(side[size_t(k)].end(), p.Buffer(), p.Buffer() + kPiece);
+                }
+            }
+            for (int k = 0; k < 8; ++k) {
+                Engine alone(44100.0, kPiece);
+                makeSineInst(alone.model, 0, 36);
+                alone.model.mInst[0]->mPartial[0]->mOsc->mType = 0;
+                configure(*alone.model.mInst[0]->mPartial[k], k, k < 6 ? r : other);
+                const auto ref = render(alone, k);
+                for (size_t j = 0; j < ref.size(); ++j)
+                    ASSERT_EQ(side[size_t(k)][j], ref[j])
+                        << "connect " << connect << " flags " << flags << " partial " << k
+                        << " sample " << j;
+            }
+        }
+}
+
 } // namespace
 } // namespace korvo::plg::test
