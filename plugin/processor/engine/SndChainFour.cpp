@@ -31,6 +31,9 @@ void RunChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::
 {
     static constexpr LanesLoops kLoops = AllLanesLoops<korvo::dsp::Lanes4>();
     kLoops.loop[route][lowPass ? 1 : 0](b, n, c);
+    // Upper register halves cleared whatever path the loop left by: SSE2 code after a dirty
+    // upper state runs slowly.
+    _mm256_zeroupper();
 }
 
 } // namespace korvo::plg
