@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo::plg {
 
 const std::array<double, 128>& SndVoice::m_velocityCurve = korvo::dsp::gVelocityCurve;
@@ -175,6 +179,43 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
             gr[k] = m_velocitySin[size_t(idx)];
         }
         const bool modulated = dest >= 1 && dest <= 7;
+#if defined(__SSE2__)
+        // Left in the low half, right in the high half: both channels through the same
+        // operations as below, in one register.
+        __m128d g[numPartials];
+        for (int k = 0; k < numPartials; ++k)
+            g[k] = _mm_set_pd(gr[k], gl[k]);
+        const __m128d off = _mm_set1_pd(offset);
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d minusOne = _mm_set1_pd(-1.0);
+        for (int j = 0; j < frames; ++j) {
+            const float db = m_live->mLevel;
+            if (db != m_levelDb) {
+                m_levelDb = db;
+                m_levelTarget = levelGain(db);
+            }
+            __m128d v = _mm_setzero_pd();
+            if (modulated) {
+                for (int k = 1; k < numPartials; ++k)
+                    if (k != dest)
+                        v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(buf[k][j]), g[k]));
+                const __m128d a = _mm_mul_pd(_mm_set1_pd(buf[0][j]), g[0]);
+                const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(buf[dest][j]), g[dest]), off);
+                v = _mm_add_pd(_mm_mul_pd(a, d), v);
+            } else {
+                for (int k = 0; k < numPartials; ++k)
+                    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(buf[k][j]), g[k]));
+            }
+            m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+            v = _mm_mul_pd(v, _mm_set1_pd(m_levelCur * gain));
+            // clip(): within -1..1, NaN as 0.
+            v = _mm_and_pd(_mm_cmpord_pd(v, v), _mm_min_pd(_mm_max_pd(v, minusOne), one));
+            const __m128d out = _mm_add_pd(_mm_set_pd(right[j], left[j]), v);
+            left[j] = float(_mm_cvtsd_f64(out));
+            right[j] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(out, out)));
+        }
+        return;
+#else
         for (int j = 0; j < frames; ++j) {
             const float db = m_live->mLevel;
             if (db != m_levelDb) {
@@ -213,6 +254,7 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
             right[j] = float(right[j] + clip(vr * level));
         }
         return;
+#endif
     }
     for (int j = 0; j < frames; ++j) {
         // The level is followed every sample; its gain is recomputed only when it changed.
