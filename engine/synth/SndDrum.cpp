@@ -96,11 +96,21 @@ int SndDrum::Generate(double* left, double* right)
     m_noise.GenerateBuffer();
     const double g = m_masterGain.load(std::memory_order_relaxed);
     const int count = m_voiceList.Count();
+    // Voices in batches, whose partials render side by side across voices too.
+    SndVoice* batch[SndVoice::kBatch];
+    int inBatch = 0;
     for (int i = 0; i < count; ++i) {
         SndVoice* v = m_voiceList.GetVoice(i);
-        if (!v->IsOff())
-            v->Generate(left, right, g);
+        if (v->IsOff())
+            continue;
+        batch[inBatch++] = v;
+        if (inBatch == SndVoice::kBatch) {
+            SndVoice::GenerateBatch(batch, inBatch, left, right, g);
+            inBatch = 0;
+        }
     }
+    if (inBatch > 0)
+        SndVoice::GenerateBatch(batch, inBatch, left, right, g);
     m_voiceList.RemoveOffVoice();
     return count;
 }

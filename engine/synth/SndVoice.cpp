@@ -41,7 +41,8 @@ constexpr double kHalfPi = 1.57079632679489661923;
 // A note start then allocates no buffers, and the set stays in the cache from voice to voice.
 // Rows are padded by a few cache lines so that the eight streams do not share cache sets.
 constexpr int kRowPadding = 64;
-double gPartialBuffers[VoiceParam::NumOfPartial][gMaxBuffferSamples + kRowPadding];
+using PartialRows = double[VoiceParam::NumOfPartial][gMaxBuffferSamples + kRowPadding];
+PartialRows gPartialBuffers[SndVoice::kBatch];
 // What a NOP partial contributes to the mix.
 const double kSilence[gMaxBuffferSamples] = {};
 
@@ -158,24 +159,41 @@ void SndVoice::ChangeBuffSize()
 
 void SndVoice::Generate(double* left, double* right, double masterGain)
 {
-    const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
-    blocks += 1;
+    SndVoice* self = this;
+    GenerateBatch(&self, 1, left, right, masterGain);
+}
 
-    const double* buf[VoiceParam::NumOfPartial];
-    SndPartial* sounding[VoiceParam::NumOfPartial];
-    double* soundingBufs[VoiceParam::NumOfPartial];
+void SndVoice::GenerateBatch(SndVoice* const* voices, int count, double* left, double* right,
+                             double masterGain)
+{
+    constexpr int kPartials = VoiceParam::NumOfPartial;
+    const double* buf[kBatch][kPartials];
+    SndPartial* sounding[kBatch * kPartials] = {};
+    double* soundingBufs[kBatch * kPartials] = {};
     int numSounding = 0;
-    for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
-        if (m_partial[k].IsNop()) {
-            buf[k] = kSilence;
-            continue;
+    count = std::min(count, kBatch);
+    for (int v = 0; v < count; ++v) {
+        SndVoice& voice = *voices[v];
+        voice.blocks += 1;
+        for (int k = 0; k < kPartials; ++k) {
+            if (voice.m_partial[k].IsNop()) {
+                buf[v][k] = kSilence;
+                continue;
+            }
+            buf[v][k] = gPartialBuffers[v][k];
+            sounding[numSounding] = &voice.m_partial[k];
+            soundingBufs[numSounding] = gPartialBuffers[v][k];
+            ++numSounding;
         }
-        buf[k] = gPartialBuffers[k];
-        sounding[numSounding] = &m_partial[k];
-        soundingBufs[numSounding] = gPartialBuffers[k];
-        ++numSounding;
     }
     SndPartial::GenerateGroup(sounding, soundingBufs, numSounding);
+    for (int v = 0; v < count; ++v)
+        voices[v]->Mix(buf[v], left, right, masterGain);
+}
+
+void SndVoice::Mix(const double* const* buf, double* left, double* right, double masterGain)
+{
+    const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
 
     // Partial states change only between blocks, so "all off" holds for every frame.
     bool allOff = true;

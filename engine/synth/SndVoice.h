@@ -41,6 +41,11 @@ public:
     // buffers shared by all voices: render passes must not overlap (they hold the voice-list
     // lock).
     void Generate(double* left, double* right, double masterGain);
+    // Generate for voices[0..count) (count <= kBatch), in that order: their partials render
+    // side by side where their chains run alike, then each voice adds its mix.
+    static constexpr int kBatch = 4;
+    static void GenerateBatch(SndVoice* const* voices, int count, double* left, double* right,
+                              double masterGain);
     void ChangeBuffSize();
 
     unsigned GetID() const { return m_id; }
@@ -56,6 +61,9 @@ public:
     static const std::array<double, 101> m_velocitySin;
 
 private:
+    // The mix of the partials' buffers (buf[k] for partial k) into left and right.
+    void Mix(const double* const* buf, double* left, double* right, double masterGain);
+
     unsigned m_id;
     int m_slot;
     double level; // slot level at construction

@@ -5,8 +5,10 @@
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndPartial.h"
+#include "engine/synth/SndVoice.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -295,5 +297,51 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
             }
             EXPECT_GT(PeakAbs(buf[1][0]), c.silentOut ? -1.0 : 0.01);
         }
+    }
+}
+
+// Voices rendered in a batch (their partials side by side across voices) give, bit for bit,
+// what they give one at a time: built-in voices at several pitches and velocities, some with
+// a second partial, one stopped part way (its fade goes alone).
+TEST_F(SynthEngine, VoicesRenderedInABatchMatchVoicesRenderedAlone)
+{
+    constexpr int kVoices = 6;
+    for (int s = 0; s < kVoices; ++s) {
+        gVoiceParam[s]->m_partialParam[0].gNoteNo = 40 + 5 * s;
+        if (s % 2 == 0)
+            MakeSteadyPartial(*gVoiceParam[s], 1, SQUARE, 50 + 3 * s);
+    }
+    const int n = 512;
+    SndObj::changeBuffSize(n);
+    std::vector<std::unique_ptr<SndVoice>> voices[2]; // [alone, batched]
+    for (auto& side : voices) {
+        for (int s = 0; s < kVoices; ++s) {
+            side.emplace_back(new SndVoice(unsigned(s + 1), s, PlayedInstrumentOf(s)));
+            side.back()->Start(60 + 10 * s, false);
+        }
+    }
+    SndVoice* batch[kVoices];
+    for (int s = 0; s < kVoices; ++s)
+        batch[s] = voices[1][size_t(s)].get();
+    for (int block = 0; block < 8; ++block) {
+        if (block == 3) {
+            voices[0][1]->Stop();
+            voices[1][1]->Stop();
+        }
+        StereoMix mix[2];
+        for (auto& m : mix) {
+            m.L.assign(n, 0.0);
+            m.R.assign(n, 0.0);
+        }
+        for (auto& v : voices[0])
+            v->Generate(mix[0].L.data(), mix[0].R.data(), 0.8);
+        SndVoice::GenerateBatch(batch, SndVoice::kBatch, mix[1].L.data(), mix[1].R.data(), 0.8);
+        SndVoice::GenerateBatch(batch + SndVoice::kBatch, kVoices - SndVoice::kBatch,
+                                mix[1].L.data(), mix[1].R.data(), 0.8);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(mix[1].L[i], mix[0].L[i]) << "block " << block << ", frame " << i;
+            ASSERT_EQ(mix[1].R[i], mix[0].R[i]) << "block " << block << ", frame " << i;
+        }
+        ASSERT_GT(PeakAbs(mix[1].L), 0.01);
     }
 }
