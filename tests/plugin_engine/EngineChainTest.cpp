@@ -7,6 +7,7 @@
 #include "engine/dsp/TableOsc.h"
 #include "engine/dsp/Tables.h"
 #include "engine/dsp/XorShiftNoise.h"
+#include "plugin/processor/engine/SndEnv.h"
 #include "plugin/processor/engine/SndRandom.h"
 #include "plugin/processor/engine/SndWaveShaping.h"
 
@@ -622,6 +623,43 @@ TEST(EngineChain, PartialsSideBySideMatchPartialsAlone)
                         << " sample " << j;
             }
         }
+}
+
+// Amplitude and cutoff envelopes follow a segment by a constant factor per tick, with an
+// exact value every SndEnv::kExactEvery ticks: over long segments (ten minutes, to -100 dB),
+// rising and falling, in dB and linear, the values stay on the exact line.
+TEST(EngineChain, EnvelopeFollowedByAFactorStaysOnTheExactLine)
+{
+    struct Case
+    {
+        bool db;
+        std::vector<SndEnvPoint> points;
+    };
+    const Case cases[] = {
+        {true, {{0.0f, 0.0f}, {600000.0f, -100.0f}}},
+        {true, {{0.0f, -60.0f}, {3.0f, 0.0f}, {900.0f, -20.0f}, {5000.0f, -90.0f}}},
+        {false, {{0.0f, 0.1f}, {2000.0f, 8.0f}, {2500.0f, 0.2f}}},
+    };
+    for (const Case& c : cases) {
+        SndEnv exact;
+        SndEnv followed;
+        for (SndEnv* e : {&exact, &followed}) {
+            e->SetSamplerate(48000.0);
+            e->SetParam(&c.points);
+            e->SetDecibel(c.db);
+            e->Start();
+        }
+        followed.SetFollowByFactor(true);
+        const double seconds = c.points.back().x / 1000.0 + 0.1;
+        double worst = 0.0;
+        for (long j = 0; j < long(seconds * 48000.0); ++j) {
+            const bool tick = exact.IncCurSample();
+            ASSERT_EQ(tick, followed.IncCurSample());
+            if (tick)
+                worst = std::max(worst, std::fabs(followed.Value() / exact.Value() - 1.0));
+        }
+        EXPECT_LT(worst, 1e-12) << c.points.back().x;
+    }
 }
 
 } // namespace

@@ -47,6 +47,8 @@ void SndEnv::BuildSegment(int i)
     m_line.emplace(GraphLineEquation::XLin, GraphLineEquation::YLog,
                    (x1 - double(m_lineStart)) / m_lineScale, PointValue(i), span / m_lineScale,
                    PointValue(i + 1));
+    m_factor = std::pow(10.0, m_line->slope * (SndObj::kServiceInterval / m_lineScale));
+    m_factorTicks = 0;
 }
 
 bool SndEnv::InSegment(std::int64_t x) const
@@ -59,6 +61,17 @@ double SndEnv::SegmentValue(std::int64_t x) const
     if (!m_line)
         return PointValue(m_segment + 1);
     return m_line->Func(double(x - m_lineStart) / m_lineScale);
+}
+
+double SndEnv::FollowedValue(std::int64_t x)
+{
+    if (m_byFactor && m_line && ++m_factorTicks < kExactEvery) {
+        const double v = m_value * m_factor;
+        if (std::isfinite(v))
+            return v;
+    }
+    m_factorTicks = 0;
+    return SegmentValue(x);
 }
 
 void SndEnv::Start(GraphLineEquation::AxisType, GraphLineEquation::AxisType)
@@ -107,8 +120,10 @@ bool SndEnv::Tick()
                     return true;
                 }
                 BuildSegment(m_segment);
+                m_value = SegmentValue(m_nextTick);
+            } else {
+                m_value = FollowedValue(m_nextTick);
             }
-            m_value = SegmentValue(m_nextTick);
         }
     }
     // At the last point the value is that point's, set when it was reached (or at Start).

@@ -24,6 +24,12 @@ public:
     // The points stay owned by the caller and must outlive the player.
     void SetParam(const std::vector<SndEnvPoint>* points) { m_points = points; }
     void SetDecibel(bool isDb) { m_isDb = isDb; }
+    // Within a segment, each tick's value as the last one times the segment's constant factor
+    // per tick (one power per segment instead of one per tick), exact every kExactEvery ticks:
+    // within ~1e-15 of the exact value, not bit for bit. For amplitudes and cutoffs; the pitch
+    // stays exact (table reads without interpolation would turn any pitch change into a jump).
+    void SetFollowByFactor(bool on) { m_byFactor = on; }
+    static constexpr int kExactEvery = 64;
 
     // The axis arguments are not consulted: time is linear, values logarithmic.
     void Start(GraphLineEquation::AxisType x = GraphLineEquation::XLin,
@@ -60,6 +66,8 @@ private:
     bool InSegment(std::int64_t x) const;
     // The value at x of the current segment, or the next point's value without a line.
     double SegmentValue(std::int64_t x) const;
+    // SegmentValue(x) for the tick after the one that gave m_value, on the same line.
+    double FollowedValue(std::int64_t x);
 
     int m_state = Running;
     std::int64_t m_counter = 0;
@@ -75,6 +83,9 @@ private:
     double m_startValue = 1.0;
     bool m_lastReached = false;
     bool m_isDb = true;
+    bool m_byFactor = false;
+    double m_factor = 1.0; // the line's ratio over one tick
+    int m_factorTicks = 0; // ticks followed by the factor since the last exact value
     double m_rate = 44100.0;
 };
 

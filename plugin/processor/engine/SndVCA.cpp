@@ -14,6 +14,7 @@ void SndVCA::SetParam(const std::vector<SndEnvPoint>* env)
 {
     m_env.SetParam(env);
     m_env.SetDecibel(true);
+    m_env.SetFollowByFactor(true);
     m_env.Start();
 }
 

@@ -21,6 +21,7 @@ void SndVCF::SetParam(const SndPartialParam* p)
     m_param = p;
     m_env.SetParam(&p->mVcfEnv);
     m_env.SetDecibel(false);
+    m_env.SetFollowByFactor(true);
     m_env.Start();
 }
 
