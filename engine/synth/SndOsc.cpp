@@ -118,6 +118,39 @@ void SndOsc::Render(double* buf, int from, int count, bool mute)
     m_pitchEnv.SetCurrentLevel(p);
 }
 
+WaveTableOsc* SndOsc::Table(bool mute, double& duty)
+{
+    duty = 0.5;
+    switch (mute ? NOP : waveType) {
+    case SIN:
+        return &m_sin;
+    case SAW:
+        return &m_saw;
+    case TRIANGLE:
+        return &m_tri;
+    case SQUARE:
+        duty = m_param ? m_param->m_duty : 0.5;
+        return &m_square;
+    default:
+        return nullptr;
+    }
+}
+
+void SndOsc::RenderWaveTwo(SndOsc& a, double* bufA, bool muteA, SndOsc& b, double* bufB, bool muteB,
+                           int from, int count)
+{
+    double dutyA;
+    double dutyB;
+    WaveTableOsc* ta = a.Table(muteA, dutyA);
+    WaveTableOsc* tb = b.Table(muteB, dutyB);
+    if (ta != nullptr && tb != nullptr && count > 0) {
+        korvo::dsp::TableOsc::GenerateTwo(*ta, bufA + from, dutyA, *tb, bufB + from, dutyB, count);
+        return;
+    }
+    a.RenderWave(bufA, from, count, muteA);
+    b.RenderWave(bufB, from, count, muteB);
+}
+
 void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
 {
     if (count <= 0) {

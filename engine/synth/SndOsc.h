@@ -35,6 +35,9 @@ public:
     void Render(double* buf, int from, int count, bool mute);
     // Render without moving the pitch, for a caller that ramps `pitch` by `step` itself.
     void RenderWave(double* buf, int from, int count, bool mute);
+    // a.RenderWave(bufA, ...) and b.RenderWave(bufB, ...); two table oscillators in one loop.
+    static void RenderWaveTwo(SndOsc& a, double* bufA, bool muteA, SndOsc& b, double* bufB,
+                              bool muteB, int from, int count);
     void Tick();
     int QuietRun(int n) const { return m_pitchEnv.QuietRun(n); }
     void Skip(int n) { m_pitchEnv.Skip(n); }
@@ -63,6 +66,9 @@ public:
     int noiseIndex = 0;
 
 private:
+    // The table oscillator of the waveform and its duty; none for the other waveforms.
+    WaveTableOsc* Table(bool mute, double& duty);
+
     using GenerateOp = double (SndOsc::*)(int i);
     using StartOp = void (SndOsc::*)(double f0, double cents, double f1);
     using ServiceOp = void (SndOsc::*)(double f);

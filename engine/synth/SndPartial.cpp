@@ -552,7 +552,12 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
         for (int k = 0; k < N; ++k)
             q = std::min(q, parts[k]->QuietRun(n - i - lead, plan));
         const int count = lead + q;
-        for (int k = 0; k < N; ++k)
+        // Oscillators two by two, their phase recurrences overlapping.
+        int k = 0;
+        for (; k + 1 < N; k += 2)
+            SndOsc::RenderWaveTwo(parts[k]->m_osc, bufs[k], mute[k], parts[k + 1]->m_osc,
+                                  bufs[k + 1], mute[k + 1], i, count);
+        for (; k < N; ++k)
             parts[k]->m_osc.RenderWave(bufs[k], i, count, mute[k]);
         if constexpr (N == 1) {
             const int out =
