@@ -1,24 +1,10 @@
 #include "engine/synth/SndVoice.h"
 
+#include "engine/dsp/BlockPool.h"
 #include "engine/model/KitGlobals.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <new>
-#include <vector>
-
-// Pooled voice storage is poisoned for the address sanitizer while no voice lives in it, so
-// that a use after delete is still reported.
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,19 +32,11 @@ PartialRows gPartialBuffers[SndVoice::kBatch];
 // What a NOP partial contributes to the mix.
 const double kSilence[gMaxBuffferSamples] = {};
 
-// Storage of deleted voices, kept for the next ones. Deletes come from the threads that
-// start notes and, rarely, from the render pass: the list never grows there (its room is
-// reserved). Never destroyed: voices may be deleted while the program's statics go.
-struct VoicePool
+// Storage of deleted voices, kept for the next ones. Never destroyed: voices may be deleted
+// while the program's statics go.
+korvo::dsp::BlockPool& Pool()
 {
-    static constexpr size_t kKept = 256;
-    VoicePool() { blocks.reserve(kKept); }
-    std::mutex lock;
-    std::vector<void*> blocks;
-};
-VoicePool& Pool()
-{
-    static VoicePool* pool = new VoicePool;
+    static auto* pool = new korvo::dsp::BlockPool(sizeof(SndVoice), 256);
     return *pool;
 }
 
@@ -66,33 +44,12 @@ VoicePool& Pool()
 
 void* SndVoice::operator new(std::size_t size)
 {
-    if (size == sizeof(SndVoice)) {
-        VoicePool& pool = Pool();
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        if (!pool.blocks.empty()) {
-            void* p = pool.blocks.back();
-            pool.blocks.pop_back();
-            ASAN_UNPOISON_MEMORY_REGION(p, size);
-            return p;
-        }
-    }
-    return ::operator new(size);
+    return Pool().Allocate(size);
 }
 
 void SndVoice::operator delete(void* p, std::size_t size) noexcept
 {
-    if (p == nullptr)
-        return;
-    if (size == sizeof(SndVoice)) {
-        VoicePool& pool = Pool();
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        if (pool.blocks.size() < VoicePool::kKept) {
-            ASAN_POISON_MEMORY_REGION(p, size);
-            pool.blocks.push_back(p);
-            return;
-        }
-    }
-    ::operator delete(p);
+    Pool().Release(p, size);
 }
 
 const std::array<double, 128> SndVoice::m_velocityCurve =

@@ -1,5 +1,6 @@
 #include "plugin/processor/engine/SndVoice.h"
 
+#include "engine/dsp/BlockPool.h"
 #include "engine/dsp/Tables.h"
 #include "plugin/processor/ParameterInst.h"
 #include "plugin/processor/engine/SndObj.h"
@@ -60,6 +61,25 @@ double clip(double v)
 }
 
 } // namespace
+
+namespace {
+// Never destroyed: voices may be deleted while the program's statics go.
+korvo::dsp::BlockPool& voicePool()
+{
+    static auto* pool = new korvo::dsp::BlockPool(sizeof(SndVoice), 128);
+    return *pool;
+}
+} // namespace
+
+void* SndVoice::operator new(std::size_t size)
+{
+    return voicePool().Allocate(size);
+}
+
+void SndVoice::operator delete(void* p, std::size_t size) noexcept
+{
+    voicePool().Release(p, size);
+}
 
 SndVoice::SndVoice() = default;
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,11 @@ public:
     SndVoice(const SndVoice&) = delete;
     SndVoice& operator=(const SndVoice&) = delete;
     ~SndVoice();
+
+    // A deleted voice's storage is kept for the next note start (the render pass deletes and
+    // starts voices): after the first notes, no heap call and no fresh page for the voice.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Builds the voice of instrument `inst` from the live instrument and starts it. The
     // caller holds the model lock (shared) and the engine's start lock.
