@@ -169,6 +169,13 @@ TEST_F(PaneTest, HugeFileValuesSaturateInsteadOfOverflowing)
     double dx = 0.0;
     EXPECT_TRUE(seq::followCursor(m_view, area(0.0), dx));
     EXPECT_GT(dx, 1e11);
+
+    // A gate drag of the note at x INT_MIN: the pointer lies 2^31 pixels right of its dot.
+    m_view.iSelectedTrack = 0;
+    m_view.iSelectedId = 0;
+    m_view.iMouseMoveMode = 2;
+    EXPECT_TRUE(seq::scoreMouseDragged(m_view, 100, 25, 120000, 0));
+    EXPECT_GT(track.seq[0]->iDuration, 1'700'000'000);
 }
 
 TEST_F(PaneTest, NoteColoursAreClampedToTheByteRange)
@@ -323,6 +330,12 @@ TEST_F(PaneTest, RulerDrawsMeasureLinesNumbersAndBeatTicks)
     EXPECT_EQ(r.thick, (std::vector<double>{480, 720}));
     EXPECT_EQ(r.thin, (std::vector<double>{320, 400, 560, 640}));
     EXPECT_EQ(r.numbers.front().first, "3");
+
+    // 7/4: the ruler steps by whole pixels (34), so its lines drift from the grid's 240.
+    m_view.set1.setTimeSignature(74);
+    r = drawnRuler(m_view, area(0.0, 0.0, 720.0));
+    EXPECT_EQ(r.thick, (std::vector<double>{0, 238, 476}));
+    EXPECT_EQ(r.thin.front(), 34.0);
 }
 
 TEST_F(PaneTest, RulerWithMoreBeatsThanPixelsDrawsMeasuresOnlyAndEnds)
@@ -551,9 +564,11 @@ TEST_F(PaneMouseTest, RulerSetsCurrentStartAndRepeatEndAndWarnsOfAnEndBeforeTheS
     m_view.bRepeatMode = true;
     seq::rulerMouseDown(m_view, 480, true); // start 2:0, the end still at 0:0
     for (double x : {240.0, 480.0}) {
+        m_view.iStartMeas = 0; // the right button too moves the start to the current position
         seq::rulerMouseDown(m_view, x, false);
         EXPECT_EQ(m_view.iStopMeas, static_cast<int>(x) / 240);
         EXPECT_EQ(m_view.iStopClock, 0);
+        EXPECT_EQ(m_view.iStartMeas, 2);
     }
     EXPECT_EQ(alertTexts(), std::vector<std::string>(3, "Repeat position exceeds start position"));
     seq::rulerMouseDown(m_view, 720, false);

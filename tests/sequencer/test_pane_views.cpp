@@ -252,7 +252,9 @@ TEST_F(PaneViewTest, HugeValuesBuildAndDraw)
     m_view.iCurMeas = INT_MAX;
     scroll().renewBackGround();
     EXPECT_EQ(gridPixel(480, 22).toString(), juce::Colour(128, 96, 32).toString());
-    scroll().setViewPosition(kDocWidth, 0);
+    // Seeking the current measure, far past the document's end, scrolls to that end.
+    scroll().seekMeas(0);
+    EXPECT_EQ(scroll().getViewPositionX(), kDocWidth - scroll().getViewWidth());
     const juce::Image image =
         scroll().document().createComponentSnapshot(scroll().getViewArea(), true, 1.0f);
     EXPECT_TRUE(image.isValid());
