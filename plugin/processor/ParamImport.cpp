@@ -121,16 +121,6 @@ template <typename Point, typename Sorter> void insertSorted(juce::Array<Point>&
     points.addSorted(comparator, p);
 }
 
-void addEnvelopePoint(ParamEnvelope& env, ParamEnvelope::value_t p)
-{
-    if (env.mPoints.size() < 2) {
-        env.add(p);
-        return;
-    }
-    insertSorted<ParamEnvelope::value_t, ParamEnvelope::sorter>(env.mPoints, p);
-    env.mNotify->post(env.mChangeCode);
-}
-
 // Calls each(x, y) for the items of a point list: x from the point's xName (its digit
 // groups' commas dropped for sample counts), y from m_y. Items lacking either are skipped.
 template <typename Each>
@@ -160,7 +150,7 @@ void decodeEnvelope(const juce::XmlElement* list, ParamEnvelope& env, bool inDb)
     forEachPoint(*list, "m_sample", true, [&](float sample, float y) {
         const float time = sample / 44.1f;
         if (std::isfinite(time) && std::isfinite(y) && time >= 0.0f)
-            addEnvelopePoint(env, {time, inDb ? dB(y) : y});
+            env.add({time, inDb ? dB(y) : y});
     });
 }
 

@@ -141,6 +141,23 @@ TEST_F(Decoder, EnvelopePointsConvertTimesAndLevels)
     EXPECT_EQ(p.mOsc->mAmpEnvDepth, 0.5f);
 }
 
+TEST_F(Decoder, EnvelopePointsOutOfOrderGoWhereTheEnvelopesOwnInsertionPutsThem)
+{
+    // Behind the start point and after every point of the same time, in the order read.
+    decode(inst, "<m_vcaParam><m_envParam>" +
+                     controlPoints({pointItem("441", "0", "1"), pointItem("882", "0", "0.5"),
+                                    pointItem("441", "0", "0.25"), pointItem("441", "0", "0.125"),
+                                    pointItem("1,323", "0", "1"), pointItem("441", "0", "0.1"),
+                                    pointItem("0", "0", "0.01")}) +
+                     "</m_envParam></m_vcaParam>");
+    std::vector<std::pair<float, float>> got;
+    for (const auto& v : p.mVca->mVcaEnv->mPoints)
+        got.emplace_back(std::round(v.x), std::round(v.y));
+    const std::vector<std::pair<float, float>> expected = {
+        {10, 0}, {0, -40}, {10, -12}, {10, -18}, {10, -20}, {20, -6}, {30, 0}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(Decoder, ListsWithoutItemsEmptyAndMissingPathsKeep)
 {
     for (auto* env : {p.mOsc->mPitchEnv, p.mOsc->mAmpEnv, p.mVcf->mVcfEnv, p.mVca->mVcaEnv})
