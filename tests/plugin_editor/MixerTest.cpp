@@ -122,6 +122,23 @@ TEST_F(Strip, HostAutomationMovesTheKnobAndIsNotSentBack)
     EXPECT_EQ(levelRecorder.events.size(), 1u);
 }
 
+TEST_F(Strip, AKnobEchoDoesNotUndoAutomationThatArrivedMeanwhile)
+{
+    auto& s = strip(5);
+    pump();
+    model->mInst[5]->setPan(20);
+    model->mInst[5]->setLevel(-24.0f);
+    model->mNotify->dispatchPendingMessages(); // knobs to 20 and 40, their notifications pending
+    // Automation writes the model at once; its change message follows from the timer.
+    host("Pan06").setValueNotifyingHost(host("Pan06").convertTo0to1(30.0f));
+    host("Lvl06").setValueNotifyingHost(host("Lvl06").convertTo0to1(64.0f));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return s.panSlider->getValue() == 30.0 && s.levelSlider->getValue() == 64.0; }));
+    pump();
+    EXPECT_EQ(int(model->mInst[5]->mPan), 30);
+    EXPECT_EQ(float(model->mInst[5]->mLevel), -12.0f);
+}
+
 TEST_F(Strip, LevelsOffTheGridMoveToTheNextHigherStep)
 {
     // The default kit's -65 and -75 dB of instruments 14 and 16 are written back on the grid
