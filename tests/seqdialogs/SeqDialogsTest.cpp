@@ -7,14 +7,18 @@
 #include "app/seqdialogs/SeqTrackInfoView.h"
 #include "app/sequencer/SeqPanel.h"
 #include "engine/model/KitGlobals.h"
+#include "engine/synth/KitLock.h"
 #include "tests/sequencer/PlayTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvo::test {
@@ -214,6 +218,43 @@ TEST_F(SeqDialogsTest, TrackDialogSlidersActAtOnceAndCancelKeepsThem)
     EXPECT_EQ(gInstLevel[1], 0.5);
     EXPECT_EQ(track.sName, "Snare");
     EXPECT_EQ(track.iNote, 38);
+}
+
+// Voices copy the slot's level and pan under the kit lock on the play and MIDI threads: a
+// slider waits for it. The holder looks at the slot after the slider has had ample time.
+TEST_F(SeqDialogsTest, TrackDialogSlidersWaitForTheKitLock)
+{
+    addTrack(36);
+    m_view.iSelectedTrack = 0;
+    gInstLevel[0] = 0.25;
+    gInstPan[0] = 0.25;
+    struct Case
+    {
+        const char* what;
+        juce::Slider& (SeqTrackInfoView::*slider)();
+        double* slot;
+    };
+    const Case cases[] = {{"level", &SeqTrackInfoView::mVolumeSlider, &gInstLevel[0]},
+                          {"pan", &SeqTrackInfoView::mPanSlider, &gInstPan[0]}};
+    for (const Case& c : cases) {
+        present("SeqTrackInfoView", [&](SeqPanelVC& vc) {
+            auto& v = viewOf<SeqTrackInfoView>(vc);
+            std::promise<void> held;
+            double seen = -1.0;
+            std::thread holder([&] {
+                KitLockGuard kit;
+                held.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                seen = *c.slot;
+            });
+            held.get_future().wait();
+            step((v.*c.slider)(), 0.75);
+            holder.join();
+            EXPECT_EQ(seen, 0.25) << c.what;
+            EXPECT_EQ(*c.slot, 0.75) << c.what;
+            vc.closeButtonPressed();
+        });
+    }
 }
 
 TEST_F(SeqDialogsTest, TrackDialogOkAppliesTheEditsOnly)

@@ -175,6 +175,17 @@ TEST_F(SeqDialogCommandsTest, RollGeneratorFollowsRandAfterSrandOne)
                                               (static_cast<float>(std::rand()) / 2147483648.0f));
         EXPECT_EQ(korvo::seq::randNext(again, x), expected) << x;
     }
+
+    // A roll leaves the process generator where it was: the engine draws from it meanwhile.
+    std::srand(7);
+    const int first = std::rand(), second = std::rand();
+    std::srand(7);
+    ASSERT_EQ(std::rand(), first);
+    Track& track = addTrack(36);
+    auto note = std::make_shared<DrumNote>(0, 0, 100, 0, 0);
+    track.Add(note);
+    ASSERT_TRUE(korvo::seq::SeqRollCreate(m_view, 0, note, {4, 20, 40, 120, 15, 50, 50}, nullptr));
+    EXPECT_EQ(std::rand(), second);
 }
 
 TEST_F(SeqDialogCommandsTest, RollOnANoteNoLongerInTheTrackDoesNothing)
