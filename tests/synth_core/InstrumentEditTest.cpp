@@ -3,7 +3,9 @@
 // and must not reach a voice started before it.
 #include "tests/synth_core/EngineTestSupport.h"
 
+#include "engine/file/InstParamFile.h"
 #include "engine/model/KitGlobals.h"
+#include "engine/model/ParameterDrum.h"
 #include "engine/synth/KitLock.h"
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndWaveShaping.h"
@@ -51,6 +53,24 @@ PartialParam& Partial(int k)
     return gVoiceParam[0]->m_partialParam[k];
 }
 
+// Slot 0 replaced by an instrument file's record: slot 0 with biquad 1 a high-pass, written
+// and read back as the instrument file holds it.
+void LoadEditedInstrument()
+{
+    VoiceParam edited = *gVoiceParam[0];
+    edited.m_partialParam[0].m_biquad1.m_type = BQF_HPF;
+    std::vector<VoiceParam*> one{&edited};
+    ParameterDrum drum;
+    drum.type = g_ptszInst[0];
+    drum.VoiceParam = &one;
+    drum.NoiseGeneratorParam = gNoiseParam;
+    std::string text;
+    ASSERT_TRUE(korvo::file::writeInstArchive(drum, text));
+    const auto contents = korvo::file::readInstArchive(text);
+    ASSERT_TRUE(contents.readOk);
+    korvo::file::applyInstArchive(contents, "edited.prm", 0);
+}
+
 } // namespace
 
 TEST_F(SynthEngine, EveryEditBetweenTwoNotesIsHeardInTheSecond)
@@ -79,6 +99,8 @@ TEST_F(SynthEngine, EveryEditBetweenTwoNotesIsHeardInTheSecond)
         {"metallic count", [] { Partial(1).m_metallic.m_num = 9; }},
         {"partial level sign", [] { Partial(1).m_partialLevel = -0.2; }},
         {"instrument level", [] { gVoiceParam[0]->m_voiceLevel = 0.5; }},
+        {"velocity depth", [] { Partial(0).m_vcfParam.m_velocityDepth = 0.8; }},
+        {"instrument file read", LoadEditedInstrument},
         // Not part of the record, but of the curve's fit.
         {"curve canvas", [] { gWaveShapingWidth = gWaveShapingHeight = 180; }},
     };
