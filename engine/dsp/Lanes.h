@@ -12,6 +12,8 @@
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/StateVariableLowPass.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -104,6 +106,22 @@ struct Lanes4
         index[2] = _mm_extract_epi32(i, 2);
         index[3] = _mm_extract_epi32(i, 3);
         return _mm256_cvtepi32_pd(i);
+    }
+    // Bit k: lane k of a comparison holds.
+    static int Mask(T m) { return _mm256_movemask_pd(m); }
+    static T Neg(T x) { return _mm256_xor_pd(x, _mm256_set1_pd(-0.0)); }
+    // A float table per lane, read at positions truncated to int (within the table) and
+    // widened to double: one gather over each lane's address in units of a float.
+    using Tables = __m256i;
+    static KORVO_LANES_INLINE Tables MakeTables(const float* const* t)
+    {
+        const auto at = [&](int k) { return static_cast<long long>(std::uintptr_t(t[k]) / 4); };
+        return _mm256_set_epi64x(at(3), at(2), at(1), at(0));
+    }
+    static KORVO_LANES_INLINE T Read(Tables t, T pos)
+    {
+        const __m256i at = _mm256_add_epi64(t, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(pos)));
+        return _mm256_cvtps_pd(_mm256_i64gather_ps(static_cast<const float*>(nullptr), at, 4));
     }
 };
 #endif

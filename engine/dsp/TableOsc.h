@@ -105,6 +105,32 @@ public:
         }
     }
 
+    // For renderers that run several oscillators side by side (TableOscLanes.h), the steps of
+    // Generate. BeginBlock is Generate's set-up for a block (true for the square, whose
+    // second read lies phaseOffset ahead); a Reader is a picked table with the increments
+    // [low, high) it serves; Picked is the last pick (none yet: silence and an empty range,
+    // so the first sample picks) and Repicked picks for `in`, as a sample outside the range
+    // does.
+    struct Reader
+    {
+        const float* samples;
+        double lengthD;
+        double lastD;
+        double low;
+        double high;
+    };
+    bool BeginBlock(double duty) { return Prepare(duty); }
+    Reader Picked() const
+    {
+        const Table t = m_pick != nullptr ? Table(*m_pick) : Table();
+        return {t.samples, t.lengthD, t.lastD, m_pickLow, m_pickHigh};
+    }
+    Reader Repicked(double in)
+    {
+        Repick(in);
+        return Picked();
+    }
+
     double phase = 0.0;
     double inc = 0.0;
     double phaseOffset = 0.5;

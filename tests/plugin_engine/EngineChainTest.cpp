@@ -438,6 +438,83 @@ TEST(EngineChain, TableOscillatorsFollowPitchAndDetune)
     }
 }
 
+// Table oscillators of one voice render side by side where the processor can; each partial
+// must give, bit for bit, the samples of a table oscillator rendered alone, driven by the
+// engine's own pitch envelope player. Pitch sweeps that change tables on the way up and down,
+// a detune that pushes the increment past a whole cycle per sample, duties at both ends, and a
+// metallic and a silent partial among the table oscillators. The rest of the chain is unity.
+TEST(EngineChain, TableOscillatorsSideBySideGiveTheScalarSamples)
+{
+    struct Osc
+    {
+        int wave;
+        float duty, detune;
+        std::vector<SndEnvPoint> pitch;
+    };
+    const std::vector<SndEnvPoint> up = {{0.0f, 0.02f}, {12.0f, 60.0f}, {30.0f, 0.01f}};
+    const std::vector<SndEnvPoint> down = {{0.0f, 8.0f}, {0.2f, 0.5f}, {25.0f, 0.04f}};
+    const Osc oscs[8] = {
+        {1, 0.5f, 0.0f, up},
+        {4, 0.02f, 48.0f, {{0.0f, 300.0f}}}, // 16 times 20 kHz: past a cycle per sample
+        {2, 0.5f, -0.3f, down},
+        {3, 0.5f, 0.1f, up},
+        {4, 0.999f, 0.0f, down},
+        {5, 0.5f, 0.0f, {{0.0f, 1.0f}}},
+        {0, 0.5f, 0.0f, {{0.0f, 1.0f}}},
+        {4, 0.0f, -12.0f, up},
+    };
+    constexpr int kPiece = 256;
+    constexpr int kPieces = 6;
+    for (double rate : {44100.0, 96000.0}) {
+        Engine e(rate, kPiece);
+        makeSineInst(e.model, 0, 36);
+        for (int k = 0; k < 8; ++k) {
+            makePlain(*e.model.mInst[0], k, oscs[k].wave, 30 + 9 * k);
+            ParameterPartial& p = *e.model.mInst[0]->mPartial[k];
+            p.mOsc->mAmpEnvDepth = 1.0f;
+            p.mOsc->mDuty = oscs[k].duty;
+            p.mOsc->mDetune = oscs[k].detune;
+            p.mOsc->mPitchEnv->removeAll();
+            for (const SndEnvPoint& pt : oscs[k].pitch)
+                p.mOsc->mPitchEnv->add({pt.x, pt.y});
+        }
+        e.noteOn(36);
+        std::vector<std::vector<double>> out(8);
+        for (int i = 0; i < kPieces; ++i) {
+            e.render(kPiece);
+            for (int k = 0; k < 8; ++k) {
+                const SndPartial& p = e.drum.GetTrancateCandidate(0)->Partial(k);
+                out[size_t(k)].insert(out[size_t(k)].end(), p.Buffer(), p.Buffer() + kPiece);
+            }
+        }
+        const auto clampHz = [](double f) { return f > 20.0 ? std::min(f, 20000.0) : 20.0; };
+        for (int k = 0; k < 8; ++k) {
+            const Osc& o = oscs[k];
+            if (o.wave < 1 || o.wave > 4)
+                continue;
+            SndEnv env;
+            env.SetSamplerate(rate);
+            env.SetParam(&o.pitch);
+            env.SetDecibel(false);
+            env.Start();
+            const double f0 = SndObj::NoteToHz(30 + 9 * k);
+            const double cents = double(o.detune) * 100.0;
+            const double factor = std::pow(10.0, cents * 0.3010299956639812 / 1200.0);
+            const int types[5] = {0, korvo::dsp::TableOsc::Sine, korvo::dsp::TableOsc::Saw,
+                                  korvo::dsp::TableOsc::Triangle, korvo::dsp::TableOsc::Square};
+            korvo::dsp::TableOsc osc(types[o.wave], rate);
+            osc.Start(clampHz(env.StartValue() * f0), cents, clampHz(env.Value() * f0));
+            const double duty = o.wave == 4 ? double(o.duty) : 0.5;
+            for (size_t j = 0; j < out[size_t(k)].size(); ++j) {
+                if (env.IncCurSample())
+                    osc.incStep = (factor * clampHz(env.Value() * f0) / rate - osc.inc) / 16;
+                ASSERT_EQ(out[size_t(k)][j], osc.Generate(duty))
+                    << "rate " << rate << " partial " << k << " sample " << j;
+            }
+        }
+    }
+}
+
 // The transfer table from the spline's 100 points, filled as the formula says: first spline
 // point to the right of each input, fractional index between it and the one before, filling
 // stops at index 100, y limited and snapped to 1 near the top.

@@ -40,6 +40,12 @@ public:
     // a.Generate(bufA, frames) and b.Generate(bufB, frames); two table oscillators in one
     // loop.
     static void GenerateTwo(SndOsc& a, double* bufA, SndOsc& b, double* bufB, int frames);
+    // Generate(bufs[k], frames) for the table oscillators among osc[0, 4), side by side in
+    // AVX2 (only where HasFourLanes() holds, SndPartial.h). A null osc[k] is a lane of
+    // silence: its buffer gets -0.0 samples, which the caller renders over.
+    static void GenerateTablesFour(SndOsc* const* osc, double* const* bufs, int frames);
+    // The waveform reads a band-limited table (sine, saw, triangle, square).
+    bool IsTable() const { return m_table != nullptr; }
     // One sample of the bound waveform, the pitch envelope moved on by one sample.
     double Next()
     {

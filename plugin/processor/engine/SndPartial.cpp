@@ -342,24 +342,52 @@ void SndPartial::GeneratePair(SndPartial& a, SndPartial& b, int frames)
     b.Generate(frames);
 }
 
+void SndPartial::DriveTwo(SndPartial* const* parts, int frames)
+{
+#if defined(__SSE2__)
+    Plan plan;
+    if (Alike(parts, 2, plan)) {
+        Drive<2>(parts, plan, frames);
+        return;
+    }
+#endif
+    for (int k = 0; k < 2; ++k)
+        if (!parts[k]->IsSilent())
+            Drive<1>(parts + k, parts[k]->MakePlan(), frames);
+}
+
 void SndPartial::GenerateFour(SndPartial* const* parts, int frames)
 {
+    const int size = parts[0]->m_bufferSize;
+    bool sameSize = true;
+    for (int k = 1; k < 4; ++k)
+        sameSize = sameSize && parts[k]->m_bufferSize == size;
+    if (!HasFourLanes() || !sameSize) {
+        GeneratePair(*parts[0], *parts[1], frames);
+        GeneratePair(*parts[2], *parts[3], frames);
+        return;
+    }
+    frames = std::min(std::max(frames, 0), size);
+    SndOsc* tables[4];
+    double* bufs[4];
+    for (int k = 0; k < 4; ++k) {
+        SndPartial& p = *parts[k];
+        tables[k] = !p.IsSilent() && p.m_osc.IsTable() ? &p.m_osc : nullptr;
+        bufs[k] = p.m_buffer.get();
+    }
+    SndOsc::GenerateTablesFour(tables, bufs, frames);
+    // The other sources after the table lanes, over their buffers; the noise is drawn in
+    // partial order.
+    for (int k = 0; k < 4; ++k)
+        if (parts[k]->Begin(frames) && tables[k] == nullptr)
+            parts[k]->m_osc.Generate(bufs[k], frames);
     Plan plan;
-    if (HasFourLanes() && Alike(parts, 4, plan)) {
-        for (int k = 0; k < 4; ++k)
-            frames = std::min(std::max(frames, 0), parts[k]->m_bufferSize);
-        for (int k = 0; k < 4; ++k)
-            parts[k]->Begin(frames);
-        // The noise is drawn in partial order: 0 and 1 before 2 and 3.
-        SndOsc::GenerateTwo(parts[0]->m_osc, parts[0]->m_buffer.get(), parts[1]->m_osc,
-                            parts[1]->m_buffer.get(), frames);
-        SndOsc::GenerateTwo(parts[2]->m_osc, parts[2]->m_buffer.get(), parts[3]->m_osc,
-                            parts[3]->m_buffer.get(), frames);
+    if (Alike(parts, 4, plan)) {
         Drive<4>(parts, plan, frames);
         return;
     }
-    GeneratePair(*parts[0], *parts[1], frames);
-    GeneratePair(*parts[2], *parts[3], frames);
+    DriveTwo(parts, frames);
+    DriveTwo(parts + 2, frames);
 }
 
 } // namespace korvo::plg

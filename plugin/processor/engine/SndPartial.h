@@ -38,8 +38,8 @@ public:
     // a.Generate(frames) and b.Generate(frames); the two chains side by side (two samples per
     // instruction) when they run alike.
     static void GeneratePair(SndPartial& a, SndPartial& b, int frames);
-    // GeneratePair for parts[0, 1] and parts[2, 3]; the four chains side by side where the
-    // processor can (AVX2) and they run alike.
+    // GeneratePair for parts[0, 1] and parts[2, 3]; where the processor can (AVX2), the
+    // table oscillators of the four side by side, and the four chains when they run alike.
     static void GenerateFour(SndPartial* const* parts, int frames);
     // The output amplifier's fade.
     void Truncate() { m_vca.Truncate(); }
@@ -81,6 +81,8 @@ private:
     void TickUnits(Chain& c, const Plan& plan);
     void EndChain(const Chain& c, const Plan& plan);
     template <int N> static void Drive(SndPartial* const* parts, const Plan& plan, int frames);
+    // The chains of parts[0, 1] after their oscillators: side by side when they run alike.
+    static void DriveTwo(SndPartial* const* parts, int frames);
 
     SndPartialParam m_param;
     SndOsc m_osc;
