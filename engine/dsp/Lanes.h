@@ -162,6 +162,14 @@ template <class V> struct BiquadLanes
         y1 = y;
         return V::Mul(y, gain);
     }
+    // The state of a copy that ran on.
+    void Keep(const BiquadLanes& o)
+    {
+        x1 = o.x1;
+        x2 = o.x2;
+        y1 = o.y1;
+        y2 = o.y2;
+    }
     KORVO_LANES_INLINE void Store(Run* const* r) const
     {
         Scatter<V>(r, &Run::x1, x1);
@@ -191,6 +199,20 @@ template <class V> struct LowPassLanes
         // Below 0 becomes 0; NaN stays, as in the scalar filter.
         fCur = V::AndNot(V::Lt(fCur, V::Zero()), fCur);
         return low;
+    }
+    // The state of a copy that ran on.
+    void Keep(const LowPassLanes& o)
+    {
+        low = o.low;
+        band = o.band;
+        fCur = o.fCur;
+    }
+    // The coefficient, its step and the damping as a control tick left them.
+    KORVO_LANES_INLINE void LoadService(const Run* const* r)
+    {
+        fCur = Gather<V>(r, &Run::fCur);
+        fStep = Gather<V>(r, &Run::fStep);
+        damping = Gather<V>(r, &Run::damping);
     }
     KORVO_LANES_INLINE void Store(Run* const* r) const
     {

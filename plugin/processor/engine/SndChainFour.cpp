@@ -85,10 +85,11 @@ void SndOsc::GenerateTablesFour(SndOsc* const* osc, double* const* bufs, int fra
     _mm256_zeroupper();
 }
 
-void RunChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c)
+void DriveChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c,
+                    ChainTicks& ticks)
 {
-    static constexpr LanesLoops kLoops = AllLanesLoops<korvo::dsp::Lanes4>();
-    kLoops.loop[route][lowPass ? 1 : 0](b, n, c);
+    static constexpr LanesDrives kDrives = AllLanesDrives<korvo::dsp::Lanes4>();
+    kDrives.drive[route][lowPass ? 1 : 0](b, n, c, ticks);
     // Upper register halves cleared whatever path the loop left by: SSE2 code after a dirty
     // upper state runs slowly.
     _mm256_zeroupper();
@@ -107,7 +108,7 @@ bool HasFourLanes()
     return false;
 }
 
-void RunChainFour(int, bool, double* const*, int, SndPartial::Chain* const*) {}
+void DriveChainFour(int, bool, double* const*, int, SndPartial::Chain* const*, ChainTicks&) {}
 
 void SndOsc::GenerateTablesFour(SndOsc* const*, double* const*, int) {}
 

@@ -104,7 +104,7 @@ constexpr std::array<ChainLoops, kRoutings> MakeAllLoops(std::integer_sequence<i
 constexpr auto kLoops = MakeAllLoops(std::make_integer_sequence<int, kRoutings>());
 
 #if defined(__SSE2__)
-constexpr LanesLoops kPairLoops = AllLanesLoops<korvo::dsp::Lanes2>();
+constexpr LanesDrives kPairDrives = AllLanesDrives<korvo::dsp::Lanes2>();
 #endif
 
 } // namespace
@@ -235,49 +235,67 @@ void SndPartial::EndChain(const Chain& c, const Plan& plan)
 }
 
 // The block in runs between the envelopes' ticks, the units of every partial in parts moving
-// together, each unit taking its own ticks.
+// together, each unit taking its own ticks. Side by side (N of 2 or 4), the lanes keep the
+// chains' state for the whole block.
 template <int N> void SndPartial::Drive(SndPartial* const* parts, const Plan& plan, int frames)
 {
     Chain c[N];
     for (int k = 0; k < N; ++k)
         c[k] = parts[k]->BeginChain();
-    const int lp = plan.lowPass ? 1 : 0;
-    korvo::dsp::RunBetweenTicks(
-        frames,
-        [&](int m) {
+    class Ticks final : public ChainTicks
+    {
+    public:
+        Ticks(SndPartial* const* parts, const Plan& plan, Chain* c)
+            : m_parts(parts), m_plan(plan), m_c(c)
+        {
+        }
+        int Quiet(int m) override
+        {
             int q = m;
             for (int k = 0; k < N; ++k)
-                q = std::min(q, parts[k]->QuietRun(m, plan));
+                q = std::min(q, m_parts[k]->QuietRun(m, m_plan));
             return q;
-        },
-        [&](int i, int count) {
-            if constexpr (N == 1) {
+        }
+        void Skip(int q) override
+        {
+            for (int k = 0; k < N; ++k)
+                m_parts[k]->SkipUnits(q, m_plan);
+        }
+        void Tick() override
+        {
+            for (int k = 0; k < N; ++k)
+                m_parts[k]->TickUnits(m_c[k], m_plan);
+        }
+
+    private:
+        SndPartial* const* m_parts;
+        const Plan& m_plan;
+        Chain* m_c;
+    } ticks(parts, plan, c);
+    const int lp = plan.lowPass ? 1 : 0;
+    if constexpr (N == 1) {
+        korvo::dsp::RunBetweenTicks(
+            frames, [&](int m) { return ticks.Quiet(m); },
+            [&](int i, int count) {
                 kLoops[plan.route].loop[lp][plan.steady ? 1 : 0](parts[0]->m_buffer.get() + i,
                                                                  count, c[0]);
-            } else {
-                Chain* cs[N];
-                double* bufs[N];
-                for (int k = 0; k < N; ++k) {
-                    cs[k] = &c[k];
-                    bufs[k] = parts[k]->m_buffer.get() + i;
-                }
-                if constexpr (N == 2) {
+            },
+            [&](int q) { ticks.Skip(q); }, [&] { ticks.Tick(); });
+    } else {
+        Chain* cs[N];
+        double* bufs[N];
+        for (int k = 0; k < N; ++k) {
+            cs[k] = &c[k];
+            bufs[k] = parts[k]->m_buffer.get();
+        }
+        if constexpr (N == 2) {
 #if defined(__SSE2__)
-                    kPairLoops.loop[plan.route][lp](bufs, count, cs);
+            kPairDrives.drive[plan.route][lp](bufs, frames, cs, ticks);
 #endif
-                } else {
-                    RunChainFour(plan.route, plan.lowPass, bufs, count, cs);
-                }
-            }
-        },
-        [&](int q) {
-            for (int k = 0; k < N; ++k)
-                parts[k]->SkipUnits(q, plan);
-        },
-        [&] {
-            for (int k = 0; k < N; ++k)
-                parts[k]->TickUnits(c[k], plan);
-        });
+        } else {
+            DriveChainFour(plan.route, plan.lowPass, bufs, frames, cs, ticks);
+        }
+    }
     for (int k = 0; k < N; ++k)
         parts[k]->EndChain(c[k], plan);
 }
