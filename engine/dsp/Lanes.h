@@ -63,6 +63,23 @@ struct Lanes2
         index[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
         return _mm_cvtepi32_pd(i);
     }
+    // A table of doubles per lane: lane k reads t[k][i] and t[k][i + 1] for i = int(pos_k)
+    // limited to last; whole is int(pos_k) unlimited, as a double.
+    struct PairTables
+    {
+        const double* t[2];
+    };
+    static PairTables MakePairTables(const double* const* t) { return {{t[0], t[1]}}; }
+    static KORVO_LANES_INLINE void ReadPairs(const PairTables& t, T pos, int last, T& whole, T& l,
+                                             T& h)
+    {
+        int index[2];
+        whole = Truncate(pos, index);
+        for (int k = 0; k < 2; ++k)
+            index[k] = index[k] < last ? index[k] : last;
+        l = Build([&](int k) { return t.t[k][index[k]]; });
+        h = Build([&](int k) { return t.t[k][index[k] + 1]; });
+    }
 };
 #endif
 
@@ -122,6 +139,23 @@ struct Lanes4
     {
         const __m256i at = _mm256_add_epi64(t, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(pos)));
         return _mm256_cvtps_pd(_mm256_i64gather_ps(static_cast<const float*>(nullptr), at, 4));
+    }
+    // As Lanes2::ReadPairs, by two gathers over each lane's address in units of a double.
+    using PairTables = __m256i;
+    static KORVO_LANES_INLINE PairTables MakePairTables(const double* const* t)
+    {
+        const auto at = [&](int k) { return static_cast<long long>(std::uintptr_t(t[k]) / 8); };
+        return _mm256_set_epi64x(at(3), at(2), at(1), at(0));
+    }
+    static KORVO_LANES_INLINE void ReadPairs(PairTables t, T pos, int last, T& whole, T& l, T& h)
+    {
+        const __m128i i = _mm256_cvttpd_epi32(pos);
+        whole = _mm256_cvtepi32_pd(i);
+        const __m256i at =
+            _mm256_add_epi64(t, _mm256_cvtepi32_epi64(_mm_min_epi32(i, _mm_set1_epi32(last))));
+        const double* const base = nullptr;
+        l = _mm256_i64gather_pd(base, at, 8);
+        h = _mm256_i64gather_pd(base, _mm256_add_epi64(at, _mm256_set1_epi64x(1)), 8);
     }
 };
 #endif
@@ -233,7 +267,7 @@ template <class V> typename V::T Select(typename V::T mask, typename V::T a, typ
 // (x + 1) * 50. The special cases are picked by masks; the table index is kept inside the
 // table for the lanes they replace. Always inlined: called once per sample in the chains.
 template <class V>
-KORVO_LANES_INLINE typename V::T CurveLanes(typename V::T x, const double* const* tables)
+KORVO_LANES_INLINE typename V::T CurveLanes(typename V::T x, const typename V::PairTables& tables)
 {
     using T = typename V::T;
     constexpr int kLastInterval = 99;
@@ -241,12 +275,8 @@ KORVO_LANES_INLINE typename V::T CurveLanes(typename V::T x, const double* const
     const T minusOne = V::Set1(-1.0);
     const T within = V::Min(V::Max(x, minusOne), one); // NaN gives -1
     const T pos = V::Mul(V::Add(within, one), V::Set1(50.0));
-    int index[V::N];
-    const T whole = V::Truncate(pos, index);
-    for (int k = 0; k < V::N; ++k)
-        index[k] = index[k] < kLastInterval ? index[k] : kLastInterval;
-    const T l = V::Build([&](int k) { return tables[k][index[k]]; });
-    const T h = V::Build([&](int k) { return tables[k][index[k] + 1]; });
+    T whole, l, h;
+    V::ReadPairs(tables, pos, kLastInterval, whole, l, h);
     T y = V::Add(l, V::Mul(V::Sub(pos, whole), V::Sub(h, l)));
     y = Select<V>(V::Or(V::Ge(x, one), V::Ge(pos, V::Set1(100.0))), one, y);
     y = Select<V>(V::Le(x, minusOne), minusOne, y);

@@ -100,8 +100,10 @@ public:
           m_level1(V::Build([&](int k) { return c[k]->level1; })),
           m_level2(V::Build([&](int k) { return c[k]->level2; }))
     {
+        const double* curves[N];
         for (int k = 0; k < N; ++k)
-            m_curves[k] = c[k]->curveTable;
+            curves[k] = c[k]->curveTable;
+        m_curves = V::MakePairTables(curves);
     }
 
     // Samples [i0, i0 + n) of b[k], the state in locals over the run.
@@ -114,12 +116,10 @@ public:
         AmpLanes<V> outAmp = m_outAmp;
         const T level1 = m_level1;
         const T level2 = m_level2;
-        const double* curves[N];
+        const typename V::PairTables curves = m_curves;
         double* out[N];
-        for (int k = 0; k < N; ++k) {
-            curves[k] = m_curves[k];
+        for (int k = 0; k < N; ++k)
             out[k] = b[k] + i0;
-        }
         for (int i = 0; i < n; ++i) {
             T x = oscAmp.Steady(V::Build([&](int k) { return out[k][i]; }));
             if constexpr (kRoute < kParallel) {
@@ -189,7 +189,7 @@ private:
     AmpLanes<V> m_outAmp;
     T m_level1;
     T m_level2;
-    const double* m_curves[N];
+    typename V::PairTables m_curves;
 };
 
 // A block of the chains in c over b[k][0, n) in runs between control ticks, the state in the
