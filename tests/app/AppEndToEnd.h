@@ -146,7 +146,10 @@ public:
         m_note.store(note);
         m_recording.store(true);
     }
-    // Records again from the start of the buffers, without a note.
+    // Records again from the start of the buffers, without a note, and returns once a tenth
+    // of a second is in: on a loaded machine the server's cycles come late, and an onset
+    // caused right after this call could otherwise fall into the recording's first window,
+    // which has no window before it to rise above.
     void recordAgain()
     {
         m_recording.store(false);
@@ -154,6 +157,10 @@ public:
         m_count.store(0);
         m_blockCount.store(0);
         m_recording.store(true);
+        const std::size_t lead = jack_get_sample_rate(m_client) / 10;
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (m_count.load() < lead && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(5ms);
     }
     // Seconds of the system clock between the start of the recording and the cycle that
     // recorded buffer position pos, plus pos's place in that cycle.
