@@ -2,14 +2,16 @@
 // with xdotool: a right click on a note opens the note dialog at the pointer, "ROLL" widens
 // it, a roll adds notes that play, and the roll values come back after the sequencer window
 // is reopened; the track dialog's volume moves the main window's knob; a copy with an
-// overlap answered yes reaches the saved song; the metronome clicks while playing. A
-// screenshot of each dialog is kept.
+// overlap answered yes reaches the saved song; the metronome clicks while playing; a roll with
+// the stored defaults on a note of the demo song reaches the saved song. A screenshot of
+// each dialog is kept.
 #include "tests/app/SequencerSession.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -316,6 +318,37 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     EXPECT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iMetronomeKind") == "3"; }, 10s))
         << m_s->korvo->settingsText();
+}
+
+// Without a song file the window shows the demo pattern, whose track 0 starts with a note at
+// measure 0, clock 0 with its off sound on. A roll with the stored defaults (16 notes, 20
+// clocks apart, velocities 40 to 120, gate 15) adds 15 notes, seen in the saved song.
+TEST_F(SeqDialogsEndToEnd, DefaultRollOnADemoNoteReachesTheSavedSong)
+{
+    m_s.emplace("korvo-seqdlg3", kRate, "korvo-seqdialogs-demo.log");
+    ASSERT_TRUE(m_s->start());
+    const unsigned long seq = m_s->openPanel("Korvo Drum Editor ? []");
+    ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
+    std::pair<int, int> pointer;
+    const unsigned long dialog = noteDialog(seq, pointer);
+    ASSERT_NE(dialog, 0u) << "no note dialog; see " << m_s->log;
+    click(dialog, kRollButtonX, kRollButtonY);
+    click(dialog, kCreateX, kCreateY);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
+
+    const fs::path rolled = m_folder / "Demo.seqkorvo";
+    ASSERT_TRUE(m_s->save(seq, rolled)) << "File > Save failed; see " << m_s->log;
+    // (measure, clock, velocity, gate, off sound) of track 0's first note and the notes of
+    // gate 15, which the demo pattern has none of.
+    using Row = std::array<int, 5>;
+    std::vector<Row> rows, expected{{0, 0, 40, 120, 1}};
+    for (const SongNote& n : songNotes(rolled))
+        if (n.track == 0 && ((n.measure == 0 && n.clock == 0) || n.duration == 15))
+            rows.push_back({n.measure, n.clock, n.velocity, n.duration, n.off});
+    for (int k = 1; k <= 15; ++k)
+        expected.push_back({0, 20 * k, 40 + 5 * k, 15, 1});
+    EXPECT_EQ(rows, expected);
 }
 
 } // namespace
