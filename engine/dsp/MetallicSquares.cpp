@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVO_METALLIC_AVX2
+#endif
 
 namespace korvo::dsp {
 
@@ -79,6 +83,60 @@ template <int kRegs> void AddSquares(Square* s, int live, double* out, int n, do
 }
 #endif
 
+#if defined(KORVO_METALLIC_AVX2)
+// AddSquares with up to 4 * kRegs squares four to a register, where the processor has AVX2
+// (chosen at run time): the same comparisons and phase steps per square.
+template <int kRegs>
+__attribute__((target("avx2"))) void AddSquaresAvx2(Square* s, int live, double* out, int n,
+                                                     double duty)
+{
+    __m256d phase[kRegs];
+    __m256d inc[kRegs];
+    for (int r = 0; r < kRegs; ++r) {
+        double p[4];
+        double d[4];
+        for (int k = 0; k < 4; ++k) {
+            const int j = 4 * r + k;
+            p[k] = j < live ? s[j].phase : HUGE_VAL;
+            d[k] = j < live ? s[j].inc : 0.0;
+        }
+        phase[r] = _mm256_loadu_pd(p);
+        inc[r] = _mm256_loadu_pd(d);
+    }
+    const __m256d d = _mm256_set1_pd(duty);
+    const __m256d one = _mm256_set1_pd(1.0);
+    for (int i = 0; i < n; ++i) {
+        __m256i below = _mm256_setzero_si256();
+        for (int r = 0; r < kRegs; ++r) {
+            below = _mm256_sub_epi64(below,
+                                     _mm256_castpd_si256(_mm256_cmp_pd(phase[r], d, _CMP_LT_OQ)));
+            phase[r] = _mm256_add_pd(phase[r], inc[r]);
+            phase[r] = _mm256_sub_pd(
+                phase[r], _mm256_and_pd(_mm256_cmp_pd(phase[r], one, _CMP_GT_OQ), one));
+        }
+        const __m128i pairs =
+            _mm_add_epi64(_mm256_castsi256_si128(below), _mm256_extracti128_si256(below, 1));
+        const long long count =
+            _mm_cvtsi128_si64(pairs) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(pairs, pairs));
+        out[i] += double(2 * count - live);
+    }
+    for (int r = 0; r < kRegs; ++r) {
+        double t[4];
+        _mm256_storeu_pd(t, phase[r]);
+        for (int k = 0; k < 4 && 4 * r + k < live; ++k) {
+            s[4 * r + k].phase = t[k];
+        }
+    }
+    _mm256_zeroupper();
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 } // namespace
 
 void MetallicSquares::Step(double* out, int n, double duty)
@@ -88,6 +146,24 @@ void MetallicSquares::Step(double* out, int n, double duty)
     }
     const int count = int(squares.size());
     int k = 0;
+#if defined(KORVO_METALLIC_AVX2)
+    // Sixteen at a time in AVX2 where the processor has it.
+    if (HasAvx2()) {
+        for (; k < count; k += 16) {
+            Square* s = squares.data() + k;
+            const int live = std::min(count - k, 16);
+            if (live > 12) {
+                AddSquaresAvx2<4>(s, live, out, n, duty);
+            } else if (live > 8) {
+                AddSquaresAvx2<3>(s, live, out, n, duty);
+            } else if (live > 4) {
+                AddSquaresAvx2<2>(s, live, out, n, duty);
+            } else {
+                AddSquaresAvx2<1>(s, live, out, n, duty);
+            }
+        }
+    }
+#endif
 #if defined(__SSE2__)
     // Eight at a time keeps four independent phase chains in flight per sample.
     for (; k < count; k += 8) {

@@ -67,7 +67,8 @@ public:
     }
 
     // n samples of Step(duty) into out. The sums are whole numbers, exact in any order, so
-    // the squares run over the whole block in groups, side by side.
+    // the squares run over the whole block in groups, side by side (four to a register where
+    // the processor has AVX2).
     void Step(double* out, int n, double duty);
 
     std::vector<Square> squares;

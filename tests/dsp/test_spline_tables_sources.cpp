@@ -184,7 +184,7 @@ TEST(MetallicSquares, FixedSetStartsAtPointSixAndDcIsRemoved)
 // the sample rate (a phase step above one cycle).
 TEST(MetallicSquares, BlockStepMatchesSampleSteps)
 {
-    for (int count : {0, 1, 2, 3, 5, 6, 8, 9, 13}) {
+    for (int count : {0, 1, 2, 3, 5, 6, 8, 9, 13, 16, 17, 40}) {
         for (double duty : {0.3, 0.0, 1.0}) {
             SCOPED_TRACE(testing::Message() << count << " squares, duty " << duty);
             MetallicSquares one;
