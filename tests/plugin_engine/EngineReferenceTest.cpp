@@ -234,6 +234,46 @@ std::vector<korvo::test::ReferenceScenario> scenarios()
     return all;
 }
 
+// The voice mix runs several frames at a time where the processor can and a frame at a time
+// otherwise: how the host cuts its blocks into pieces must not change any frame, with and
+// without amplitude modulation, while the pans hold and while a pan moves. (Noise partials
+// draw one shared sequence piece by piece, so they are left out.)
+TEST(EngineReference, PieceLengthsLeaveEveryFrameAsItIs)
+{
+    constexpr int kFrames = 11025;
+    constexpr int kPanChange = 4410;
+    const auto run = [](const std::vector<int>& pieces) {
+        Engine e(44100.0, 512);
+        for (int i = 0; i < 2; ++i) {
+            makeFullVoice(*e.model.mInst[i]);
+            e.model.mInst[i]->mPartial[5]->mOsc->mType = 2;
+            e.model.mInst[i]->mPartial[6]->mOsc->mType = 1;
+        }
+        e.model.mInst[1]->mPartial[0]->mAmpMod->mDest = 0;
+        e.drum.StartVoice(0, 127, false);
+        e.drum.StartVoice(1, 100, false);
+        std::vector<float> l, r;
+        for (int pos = 0, i = 0; pos < kFrames; ++i) {
+            if (pos == kPanChange)
+                e.model.mInst[1]->mPartial[5]->mPan = 127;
+            int n = std::min(pieces[size_t(i) % pieces.size()], kFrames - pos);
+            if (pos < kPanChange)
+                n = std::min(n, kPanChange - pos);
+            const auto out = e.render(n);
+            l.insert(l.end(), out.first.begin(), out.first.end());
+            r.insert(r.end(), out.second.begin(), out.second.end());
+            pos += n;
+        }
+        return std::make_pair(l, r);
+    };
+    const auto whole = run({512});
+    const auto cut = run({1, 3, 7, 61, 128, 2});
+    for (size_t j = 0; j < size_t(kFrames); ++j) {
+        ASSERT_EQ(whole.first[j], cut.first[j]) << "left frame " << j;
+        ASSERT_EQ(whole.second[j], cut.second[j]) << "right frame " << j;
+    }
+}
+
 TEST(EngineReference, RendersMatchTheStoredReferenceWithin1e6)
 {
     korvo::test::ReferenceFormat format;

@@ -3,6 +3,7 @@
 // functions is compiled with AVX instructions here; the lanes themselves have internal
 // linkage.
 #include "plugin/processor/engine/SndPartial.h"
+#include "plugin/processor/engine/SndVoice.h"
 
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/ControlRuns.h"
@@ -85,6 +86,45 @@ void SndOsc::GenerateTablesFour(SndOsc* const* osc, double* const* bufs, int fra
     _mm256_zeroupper();
 }
 
+int SndVoice::MixSettledFour(const double* const* buf, const double* gl, const double* gr,
+                             int dest, double offset, const double* level, float* left,
+                             float* right, int frames)
+{
+    // The SSE2 mix's operations in its order, a channel at a time over four frames.
+    const bool modulated = dest >= 1 && dest <= 7;
+    const __m256d off = _mm256_set1_pd(offset);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d minusOne = _mm256_set1_pd(-1.0);
+    const auto channel = [&](int j, const double* g, float* out, __m256d lv) {
+        __m256d v = _mm256_setzero_pd();
+        const auto part = [&](int k) {
+            return _mm256_mul_pd(_mm256_loadu_pd(buf[k] + j), _mm256_set1_pd(g[k]));
+        };
+        if (modulated) {
+            for (int k = 1; k < numPartials; ++k)
+                if (k != dest)
+                    v = _mm256_add_pd(v, part(k));
+            v = _mm256_add_pd(_mm256_mul_pd(part(0), _mm256_add_pd(part(dest), off)), v);
+        } else {
+            for (int k = 0; k < numPartials; ++k)
+                v = _mm256_add_pd(v, part(k));
+        }
+        v = _mm256_mul_pd(v, lv);
+        v = _mm256_and_pd(_mm256_cmp_pd(v, v, _CMP_ORD_Q),
+                          _mm256_min_pd(_mm256_max_pd(v, minusOne), one));
+        const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(out + j)), v);
+        _mm_storeu_ps(out + j, _mm256_cvtpd_ps(sum));
+    };
+    int j = 0;
+    for (; j + 4 <= frames; j += 4) {
+        const __m256d lv = _mm256_loadu_pd(level + j);
+        channel(j, gl, left, lv);
+        channel(j, gr, right, lv);
+    }
+    _mm256_zeroupper();
+    return j;
+}
+
 void DriveChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c,
                     ChainTicks& ticks)
 {
@@ -109,6 +149,12 @@ bool HasFourLanes()
 }
 
 void DriveChainFour(int, bool, double* const*, int, SndPartial::Chain* const*, ChainTicks&) {}
+
+int SndVoice::MixSettledFour(const double* const*, const double*, const double*, int, double,
+                             const double*, float*, float*, int)
+{
+    return 0;
+}
 
 void SndOsc::GenerateTablesFour(SndOsc* const*, double* const*, int) {}
 

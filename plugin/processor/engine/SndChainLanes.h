@@ -226,10 +226,8 @@ template <class V> constexpr LanesDrives AllLanesDrives()
 
 } // namespace
 
-// Whether this processor (and build) has the four-lane chains, and the chains of four steady
-// partials with the same routing and low-pass switch side by side in AVX2 (a translation unit
-// of its own).
-bool HasFourLanes();
+// The chains of four steady partials with the same routing and low-pass switch side by side
+// in AVX2 (a translation unit of its own; only where HasFourLanes() holds).
 void DriveChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c,
                     ChainTicks& ticks);
 

@@ -14,6 +14,9 @@
 
 namespace korvo::plg {
 
+// Whether this processor (and build) has the four-lane paths (AVX2).
+bool HasFourLanes();
+
 class SndPartial
 {
 public:

@@ -208,31 +208,49 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
         const __m128d off = _mm_set1_pd(offset);
         const __m128d one = _mm_set1_pd(1.0);
         const __m128d minusOne = _mm_set1_pd(-1.0);
-        for (int j = 0; j < frames; ++j) {
-            const float db = m_live->mLevel;
-            if (db != m_levelDb) {
-                m_levelDb = db;
-                m_levelTarget = levelGain(db);
+        const bool four = HasFourLanes();
+        // The level is followed frame by frame first, a chunk at a time; then the chunk's
+        // frames are mixed, four at a time where the processor can.
+        constexpr int kChunk = 64;
+        double level[kChunk];
+        for (int j0 = 0; j0 < frames; j0 += kChunk) {
+            const int m = std::min(kChunk, frames - j0);
+            for (int j = 0; j < m; ++j) {
+                const float db = m_live->mLevel;
+                if (db != m_levelDb) {
+                    m_levelDb = db;
+                    m_levelTarget = levelGain(db);
+                }
+                m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
+                level[j] = m_levelCur * gain;
             }
-            __m128d v = _mm_setzero_pd();
-            if (modulated) {
-                for (int k = 1; k < numPartials; ++k)
-                    if (k != dest)
-                        v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(buf[k][j]), g[k]));
-                const __m128d a = _mm_mul_pd(_mm_set1_pd(buf[0][j]), g[0]);
-                const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(buf[dest][j]), g[dest]), off);
-                v = _mm_add_pd(_mm_mul_pd(a, d), v);
-            } else {
-                for (int k = 0; k < numPartials; ++k)
-                    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(buf[k][j]), g[k]));
+            const double* b[numPartials];
+            for (int k = 0; k < numPartials; ++k)
+                b[k] = buf[k] + j0;
+            float* l = left + j0;
+            float* r = right + j0;
+            for (int j = four ? MixSettledFour(b, gl, gr, dest, offset, level, l, r, m) : 0; j < m;
+                 ++j) {
+                __m128d v = _mm_setzero_pd();
+                if (modulated) {
+                    for (int k = 1; k < numPartials; ++k)
+                        if (k != dest)
+                            v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(b[k][j]), g[k]));
+                    const __m128d a = _mm_mul_pd(_mm_set1_pd(b[0][j]), g[0]);
+                    const __m128d d =
+                        _mm_add_pd(_mm_mul_pd(_mm_set1_pd(b[dest][j]), g[dest]), off);
+                    v = _mm_add_pd(_mm_mul_pd(a, d), v);
+                } else {
+                    for (int k = 0; k < numPartials; ++k)
+                        v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(b[k][j]), g[k]));
+                }
+                v = _mm_mul_pd(v, _mm_set1_pd(level[j]));
+                // clip(): within -1..1, NaN as 0.
+                v = _mm_and_pd(_mm_cmpord_pd(v, v), _mm_min_pd(_mm_max_pd(v, minusOne), one));
+                const __m128d out = _mm_add_pd(_mm_set_pd(r[j], l[j]), v);
+                l[j] = float(_mm_cvtsd_f64(out));
+                r[j] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(out, out)));
             }
-            m_levelCur = SndObj::Follow(m_levelCur, m_levelTarget);
-            v = _mm_mul_pd(v, _mm_set1_pd(m_levelCur * gain));
-            // clip(): within -1..1, NaN as 0.
-            v = _mm_and_pd(_mm_cmpord_pd(v, v), _mm_min_pd(_mm_max_pd(v, minusOne), one));
-            const __m128d out = _mm_add_pd(_mm_set_pd(right[j], left[j]), v);
-            left[j] = float(_mm_cvtsd_f64(out));
-            right[j] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(out, out)));
         }
         return;
 #else

@@ -66,6 +66,13 @@ public:
 
 private:
     void GeneratePiece(float* left, float* right, int frames, double masterGain);
+    // The stereo mix once the pans have settled, frames four at a time in AVX2 (only where
+    // HasFourLanes() holds): buf the partials' samples, gl and gr their pan-law gains, level
+    // each frame's level times the voice gain. Returns the frames done, a multiple of four;
+    // the rest are left to the caller.
+    static int MixSettledFour(const double* const* buf, const double* gl, const double* gr,
+                              int dest, double offset, const double* level, float* left,
+                              float* right, int frames);
 
     bool m_flag = false;
     int m_voiceID = 0;
