@@ -318,6 +318,10 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     EXPECT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iMetronomeKind") == "3"; }, 10s))
         << m_s->korvo->settingsText();
+    // Opened again on the saved song, the window plays with the clicks.
+    const unsigned long again = m_s->openPanel("Korvo Drum Editor Copied []");
+    ASSERT_NE(again, 0u) << "the window did not open again; see " << m_s->log;
+    EXPECT_GE(play(m_s->client, again).size(), 5u);
 }
 
 // Without a song file the window shows the demo pattern, whose track 0 starts with a note at
