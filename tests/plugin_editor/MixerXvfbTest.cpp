@@ -217,6 +217,26 @@ TEST_F(MixerXvfb, CtrlIOpensTheImportChooserInTheLastKitFolder)
     EXPECT_EQ(int(model->mInst[2]->mNoteNum), 35);
 }
 
+TEST_F(MixerXvfb, CtrlOAndCtrlSOpenTheParameterFileChoosers)
+{
+    const std::pair<const char*, const char*> cases[] = {{"ctrl+o", "Open a parameter"},
+                                                         {"ctrl+s", "Save current parameter"}};
+    for (const auto& [key, title] : cases) {
+        SCOPED_TRACE(key);
+        // The last chooser had the X focus; without a window manager nothing hands it back.
+        ASSERT_EQ(xdotool({"windowfocus", std::to_string(x.find("Korvo-PLG editor"))}), 0);
+        ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+        ASSERT_EQ(xdotool({"key", key}), 0);
+        EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
+        auto* box = openChooser();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getName(), title);
+        ASSERT_EQ(clickAt(screenOf(*box, {float(box->getWidth() / 2), 12.0f}), 1), 0);
+        ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+        EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
