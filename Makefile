@@ -19,7 +19,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # make fuzz: every libFuzzer target of tests/fuzz for FUZZ_SECONDS each on JOBS cores. The
 # seeds stay as they are in tests/fuzz/corpus/<target>; the inputs that reach new code and
-# the findings (crash, leak, timeout, out-of-memory inputs) go to FUZZ_OUT/<target>.
+# the findings (crash, leak, timeout, out-of-memory inputs) go to FUZZ_OUT/<target>. A timeout
+# or out-of-memory input ends the target's run like a crash does (libFuzzer's fork mode would
+# otherwise count it and carry on, and the run would pass).
 FUZZ_SECONDS ?= 60
 FUZZ_OUT     ?= $(HOME)/.cache/korvo-fuzz
 
@@ -92,7 +94,8 @@ fuzz: setup
 	  [ -n "$$name" ] || continue; \
 	  out="$(FUZZ_OUT)/$$name"; mkdir -p "$$out/corpus" "$$out/findings"; \
 	  echo "== $$name: $(FUZZ_SECONDS) s on $(JOBS) cores, findings in $$out/findings"; \
-	  "$$program" -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	  "$$program" -fork=$(JOBS) -ignore_timeouts=0 -ignore_ooms=0 \
+	    -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
 	    -artifact_prefix="$$out/findings/" "$$out/corpus" "$$seeds" \
 	    || failed="$$failed $$name"; \
 	done < $(FUZZ_BUILD)/tests/fuzz/fuzz-targets.txt; \
