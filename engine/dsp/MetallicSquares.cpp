@@ -132,7 +132,10 @@ __attribute__((target("avx2"))) void AddSquaresAvx2(Square* s, int live, double*
 
 bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 #endif

@@ -1,7 +1,8 @@
 // The partial chain after the oscillator for several partials side by side, one per lane
 // (engine/dsp/Lanes.h): the scalar chain's operations in its order, so each lane gives the
-// scalar samples bit for bit. For steady amplifiers only. Internal linkage throughout, like
-// the lanes: compiled once for SSE2 pairs and once, in its own translation unit, for AVX2.
+// scalar samples bit for bit. For steady amplifiers only. Internal linkage throughout (but for
+// the ChainTicks interface, which has no code), like the lanes: compiled once for SSE2 pairs
+// and once, in its own translation unit, for AVX2.
 #pragma once
 
 #include "engine/dsp/ControlRuns.h"
