@@ -437,16 +437,15 @@ TEST_F(Audition, RepeatCutsAndRestartsUntilStop)
 TEST_F(Audition, RepeatSwitchedOverWhileRunning)
 {
     InstComponent w(0, model.get());
-    w.playButton->triggerClick(); // single shot
-    pump();
-    w.repeatToggle->triggerClick(); // the next tick restarts and repeats
-    pump();
+    // Clicked synchronously: with the message loop still, the running 100 ms timer cannot
+    // tick on its own between the switch and the tick the test makes.
+    w.playButton->setToggleState(true, juce::sendNotificationSync); // single shot
+    w.repeatToggle->setToggleState(true, juce::sendNotificationSync); // the next tick repeats
     w.timerCallback();
     EXPECT_EQ(drum.GetVoiceCount(), 2);
     EXPECT_EQ(w.getTimerInterval(), 1200);
 
-    w.repeatToggle->triggerClick(); // the next tick polls
-    pump();
+    w.repeatToggle->setToggleState(false, juce::sendNotificationSync); // the next tick polls
     w.timerCallback();
     EXPECT_EQ(w.getTimerInterval(), 1200);
     EXPECT_TRUE(w.playButton->getToggleState());
