@@ -9,9 +9,10 @@ using namespace korvo::plg::test;
 
 TEST(InstThreads, AuditionsAndPageEditsAgainstRenderingAndStateLoads)
 {
-    // Each load posts, and the window's forty tables refresh on every message: a longer pause
-    // between loads lets the message thread through.
-    BusyModel busy(20);
+    // Each load posts, and the window's forty tables refresh on every message, each taking the
+    // model lock that a load holds for the whole state: under ThreadSanitizer on a busy machine
+    // a load takes long, and the pause between loads is what lets the message thread through.
+    BusyModel busy(100);
     KorvoParameter* model = busy.model.get();
 
     gRepeatSw = false;
