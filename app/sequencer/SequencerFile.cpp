@@ -14,6 +14,13 @@ namespace {
 const char* const kSongType = "seqkorvo";
 const char* const kKitListType = "allprm";
 
+// The stored song's name for a panel's name field, without folder or extension.
+std::string storedSongName(const SeqDataMgrSettings& settings)
+{
+    const std::string stored = settings.getSeqFilePath();
+    return stored.empty() ? std::string() : korvo::file::fileStem(stored);
+}
+
 } // namespace
 
 void SequencerView::SetTitle(const std::string& songPath)
@@ -38,6 +45,7 @@ void SequencerView::loadSequence()
 {
     korvo::OpenPanelRequest request;
     request.fileTypes = {kSongType};
+    request.proposedName = storedSongName(set1);
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;
@@ -66,8 +74,7 @@ void SequencerView::saveSequence()
 {
     korvo::SavePanelRequest request;
     request.fileTypes = {kSongType};
-    const std::string stored = set1.getSeqFilePath();
-    request.proposedName = stored.empty() ? std::string() : korvo::file::fileStem(stored);
+    request.proposedName = storedSongName(set1);
     const auto path = korvo::dialogs().runSavePanel(request);
     if (!path)
         return;
@@ -87,6 +94,7 @@ void SequencerView::ImportDrum(int unused)
     (void)unused;
     korvo::OpenPanelRequest request;
     request.fileTypes = {kKitListType};
+    request.proposedName = storedSongName(set1);
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;

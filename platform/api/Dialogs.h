@@ -14,6 +14,7 @@ struct OpenPanelRequest
 {
     std::vector<std::string> fileTypes; // extensions without the dot, e.g. "prm"
     std::string message;
+    std::string proposedName; // put into the name field, may be empty
 };
 
 struct SavePanelRequest

@@ -35,7 +35,12 @@ juce::MessageBoxIconType icon(AlertStyle style)
 std::optional<std::string> JuceDialogs::runOpenPanel(const OpenPanelRequest& request)
 {
     // Files only, one at a time.
-    juce::FileChooser chooser(utf8(request.message), juce::File(), patterns(request.fileTypes));
+    const juce::File start =
+        request.proposedName.empty()
+            ? juce::File()
+            : juce::File::getCurrentWorkingDirectory().getChildFile(
+                  juce::File::createLegalFileName(utf8(request.proposedName)));
+    juce::FileChooser chooser(utf8(request.message), start, patterns(request.fileTypes));
     if (!chooser.browseForFileToOpen())
         return std::nullopt;
     return chooser.getResult().getFullPathName().toStdString();

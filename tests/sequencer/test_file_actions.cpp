@@ -36,6 +36,9 @@ TEST_F(FileActionsTest, CancelledPanelsChangeNothingAndKeepPlaying)
     EXPECT_EQ(m_dialogs.savePanels()[0].proposedName, "Old");
     EXPECT_EQ(m_dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"seqkorvo"});
     EXPECT_EQ(m_dialogs.openPanels()[1].fileTypes, std::vector<std::string>{"allprm"});
+    // Both open panels offer the stored song's name too.
+    for (const auto& panel : m_dialogs.openPanels())
+        EXPECT_EQ(panel.proposedName, "Old");
 }
 
 TEST_F(FileActionsTest, SaveNewAndOpenRoundTripTheSong)
@@ -50,21 +53,28 @@ TEST_F(FileActionsTest, SaveNewAndOpenRoundTripTheSong)
     EXPECT_EQ(m_view.iPlayMode, 0);
     EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Beat [Kit.allprm]");
 
+    play();
     m_view.newSequence();
     EXPECT_EQ(noteCount(), 0u);
     EXPECT_EQ(song().tracks.size(), 16u);
     EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor ? [Kit.allprm]");
     EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Beat.seqkorvo"));
+    EXPECT_EQ(m_view.iPlayMode, 1) << "New keeps the transport";
 
     m_view.iSelectedTrack = 3;
+    m_view.onTimgSigText("6/8");
     m_dialogs.scriptOpenPanel(path("Beat.seqkorvo"));
     const int loads = m_scroll.loads;
     m_view.loadSequence();
+    EXPECT_EQ(m_view.iPlayMode, 0);
     EXPECT_EQ(noteCount(), notes);
     EXPECT_EQ(m_view.iSelectedTrack, -1);
     EXPECT_EQ(m_scroll.loads, loads + 1);
     EXPECT_EQ(m_view.controls().mTempoText, "120");
     EXPECT_EQ(m_view.controls().mTempoStepper, 120);
+    EXPECT_EQ(m_view.set1.getTimeSignature(), 44) << "the file's";
+    EXPECT_EQ(m_view.controls().mTimeSigText, "6/8") << "the field keeps its text";
+    EXPECT_TRUE(m_view.backup.getSeqArray().empty()) << "New and Open take no snapshot";
 }
 
 TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
