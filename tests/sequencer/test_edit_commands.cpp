@@ -86,6 +86,7 @@ TEST_F(EditCommandsTest, CopyMeasuresReplacesTheDestination)
     const int redraws = m_scroll.scoreRedraws;
     m_view.CopyEvents(7, 0, 1, 1);
     EXPECT_EQ(m_scroll.scoreRedraws, redraws);
+    EXPECT_TRUE(m_view.backup.getSeqArray().empty()) << "the copy dialog takes the snapshot";
 }
 
 TEST_F(EditCommandsTest, InsertMovesNotesFromTheCurrentMeasureOn)
@@ -94,6 +95,7 @@ TEST_F(EditCommandsTest, InsertMovesNotesFromTheCurrentMeasureOn)
     m_view.iCurMeas = 3;
     m_view.DoInsertMeas(1);
     EXPECT_EQ(positions(track), (Positions{{2, 0}, {4, 0}, {8, 100}, {INT_MAX, 0}, {INT_MAX, 0}}));
+    EXPECT_TRUE(m_view.backup.getSeqArray().empty()) << "no snapshot";
 }
 
 TEST_F(EditCommandsTest, GateCommandFitsGatesToTheGrid)
@@ -111,6 +113,7 @@ TEST_F(EditCommandsTest, GateCommandFitsGatesToTheGrid)
         {{{0, 10}, {0, 100}}, 75, {50, 80}}, // next note after the new end
         {{{0, 10}, {0, 60}}, 75, {20, 60}},  // next note at the new end: one grid less, min 20
         {{{0, 10}, {0, 40}}, 200, {170, 200}},
+        {{{INT_MAX, 479}}, INT_MAX, {INT_MAX - 6}}, // values from a file: no overflow
     };
     for (const auto& c : cases) {
         song().tracks.clear();

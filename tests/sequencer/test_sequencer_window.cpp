@@ -102,6 +102,11 @@ TEST_F(SequencerWindowTest, OpenPanelOpensTheWindowAndClosingSavesAndRestoresThe
     EXPECT_NE(m_menu.window(), nullptr) << "deleted later, not inside its own close";
     m_queue.drain();
     EXPECT_EQ(m_menu.window(), nullptr);
+
+    // A stored song that is gone: the demo, without a word, under the stored song's name.
+    m_settings.setString("sSeqFilePath", path("Gone.seqkorvo"));
+    EXPECT_EQ(open().getName(), "Korvo Drum Editor Gone []");
+    EXPECT_TRUE(m_dialogs.alerts().empty());
 }
 
 TEST_F(SequencerWindowTest, ToolButtonsShowTheirImagesAndSwitchesHaveWhiteTitles)

@@ -331,6 +331,29 @@ TEST_F(WindowHubTest, ParentViewControllerFindsTheControllerAboveOrAnswersTheVie
     EXPECT_EQ(window.closes, 1);
 }
 
+TEST_F(WindowHubTest, AlertsShowTheirHeadlinesAndTheQuestionIsYesOnlyForItsFirstButton)
+{
+    m_view.ERR_MESSAGE("e");
+    m_view.WARN_MESSAGE("w");
+    m_view.MESSAGE("m");
+    m_dialogs.scriptAlert(0);
+    EXPECT_TRUE(m_view.MESSAGE_YESNO("q?"));
+    m_dialogs.scriptAlert(1); // No, or the alert closed
+    EXPECT_FALSE(m_view.MESSAGE_YESNO("q?"));
+    const struct
+    {
+        const char* headline;
+        const char* text;
+    } expected[] = {{"KorvoEdit", "e"}, {"KorvoEdit Warning", "w"}, {"m", ""}, {"q?", ""}};
+    const auto alerts = m_dialogs.alerts();
+    ASSERT_EQ(alerts.size(), 5u);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(alerts[i].messageText, expected[i].headline) << i;
+        EXPECT_EQ(alerts[i].informativeText, expected[i].text) << i;
+    }
+    EXPECT_EQ(alerts[3].buttons, (std::vector<std::string>{"Yes", "No"}));
+}
+
 TEST_F(WindowHubTest, StatusFieldsOutsideZeroToTwoChangeNothing)
 {
     for (int field : {-1, 0, 1, 2, 3})
