@@ -25,6 +25,9 @@ SndDrum::~SndDrum()
     for (SndVoice* v : m_voices)
         delete v;
     m_voices.clear();
+    for (SndVoice* v : m_spare)
+        delete v;
+    m_spare.clear();
 }
 
 namespace {
@@ -74,16 +77,45 @@ void SndDrum::StartVoiceLocked(int inst, int velocity, bool flag)
     if (inst < 0 || inst >= KorvoParameter::numInsts)
         return;
     velocity = std::clamp(velocity, 0, 127);
+    SndVoice* voice = NewVoice();
+    if (voice == nullptr)
+        return;
     try {
-        auto voice = std::make_unique<SndVoice>();
         voice->Start(inst, m_param->mInst[inst], velocity, flag, GetSamplerate(), GetBlockLength(),
                      &m_noise, &m_random, &m_fitted[size_t(inst) * SndVoice::numPartials]);
         // Complete before it enters the list: the render thread never sees half a voice.
         const juce::ScopedLock sl(cObj);
-        m_voices.push_back(voice.get());
-        voice.release();
+        m_voices.push_back(voice);
     } catch (const std::bad_alloc&) {
         // The note is dropped; nothing reaches the host.
+        delete voice;
+    }
+}
+
+SndVoice* SndDrum::NewVoice()
+{
+    SndVoice* spare = nullptr;
+    {
+        const juce::ScopedLock sl(cObj);
+        if (!m_spare.empty()) {
+            spare = m_spare.back();
+            m_spare.pop_back();
+        }
+    }
+    if (spare != nullptr) {
+        SndVoice::Renew(spare);
+        return spare;
+    }
+    try {
+        auto voice = std::make_unique<SndVoice>();
+        const juce::ScopedLock sl(cObj);
+        // Room for this voice among the spares too, for when it ends.
+        const size_t owned = m_voices.size() + m_spare.size() + 1;
+        if (m_spare.capacity() < owned)
+            m_spare.reserve(std::max(owned, 2 * m_spare.capacity()));
+        return voice.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
 
@@ -259,7 +291,12 @@ int SndDrum::RenderPiece(float* left, float* right, int frames)
         SndVoice* v = m_voices[size_t(i)];
         if (v == nullptr || v->IsOff()) {
             m_voices.erase(m_voices.begin() + i);
-            delete v;
+            if (v == nullptr)
+                continue;
+            if (m_spare.size() < m_spare.capacity())
+                m_spare.push_back(v);
+            else
+                delete v; // not reached: room is reserved for every voice
         }
     }
     return before;

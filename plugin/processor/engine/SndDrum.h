@@ -80,8 +80,15 @@ private:
     // Starts the waiting events in order once the locks are free.
     void ReplayDeferred();
     int RenderPiece(float* left, float* right, int frames);
+    // A spare voice made fresh, else a new one; null when memory ran out.
+    SndVoice* NewVoice();
 
     std::vector<SndVoice*> m_voices; // owned; guarded by cObj
+    // Voices the render pass has removed, kept for the next note starts with the room they
+    // hold on the heap, so that neither the render pass nor a start in steady play frees or
+    // takes memory. Guarded by cObj; room for every voice the engine owns is reserved, so
+    // the render pass never grows it.
+    std::vector<SndVoice*> m_spare;
     double m_masterGain = 1.0;
     std::atomic<int> m_blockLength{kDefaultBlockLength};
     std::atomic<double> m_sampleRate{44100.0};

@@ -57,6 +57,18 @@ public:
 
     int GetType() const { return m_type; }
 
+    // The metallic set's room, handed to the oscillator that takes this one's place (a fresh
+    // oscillator's set is empty).
+    std::vector<korvo::dsp::MetallicSquares::Square> TakeSquareRoom()
+    {
+        return std::move(m_metallic.squares);
+    }
+    void AdoptSquareRoom(std::vector<korvo::dsp::MetallicSquares::Square>&& room)
+    {
+        m_metallic.squares = std::move(room);
+        m_metallic.Clear();
+    }
+
     // One sample of each waveform; i and duty as the application's engine passes them.
     double GenerateSIN(int i, double duty) { return m_sin.Generate(0.5); }
     double GenerateSAW(int i, double duty) { return m_saw.Generate(0.5); }

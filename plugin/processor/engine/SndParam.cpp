@@ -1,6 +1,5 @@
 #include "plugin/processor/engine/SndParam.h"
 
-#include "plugin/processor/ParameterInst.h"
 #include "plugin/processor/ParameterPartial.h"
 #include "plugin/processor/ParameterRecords.h"
 
@@ -78,18 +77,15 @@ void SndPartialParam::CopyFrom(const ParameterPartial& src)
     mEffectiveMute = src.mEffectiveMute;
 }
 
-void SndInstParam::CopyFrom(const ParameterInst& src)
+void SndPartialParam::AdoptListRoom(SndPartialParam&& other)
 {
-    mNoteNum = src.mNoteNum;
-    mLevel = src.mLevel;
-    mPan = src.mPan;
-    mNoteOffDisable = src.mNoteOffDisable;
-    for (int k = 0; k < numPartials; ++k) {
-        mMute[k] = src.mMute[k];
-        mSolo[k] = src.mSolo[k];
-        mEffectiveMute[k] = false;
-        mPartial[k].CopyFrom(*src.mPartial[k]);
+    for (auto list : {&SndPartialParam::mPitchEnv, &SndPartialParam::mAmpEnv,
+                      &SndPartialParam::mVcfEnv, &SndPartialParam::mVcaEnv}) {
+        this->*list = std::move(other.*list);
+        (this->*list).clear();
     }
+    mWaveShape = std::move(other.mWaveShape);
+    mWaveShape.clear();
 }
 
 } // namespace korvo::plg

@@ -1,13 +1,12 @@
-// Plain-data copies of an instrument and its partials, taken when a voice starts. A voice
-// never builds framework objects on the audio thread, so the points of every envelope and
-// of the wave-shape curve are copied into plain arrays.
+// Plain-data copies of an instrument's partials, taken when a voice starts. A voice never
+// builds framework objects on the audio thread, so the points of every envelope and of the
+// wave-shape curve are copied into plain arrays.
 #pragma once
 
 #include <vector>
 
 namespace korvo::plg {
 
-class ParameterInst;
 class ParameterPartial;
 class ParameterBiquad;
 
@@ -76,26 +75,12 @@ struct SndPartialParam
     float mLevel = 1.0f; // dB
     bool mEffectiveMute = false;
 
-    // The caller holds the model lock (shared).
+    // The caller holds the model lock (shared). The point lists keep their room: a copy
+    // into lists that held as many points before takes nothing from the heap.
     void CopyFrom(const ParameterPartial& src);
-};
 
-struct SndInstParam
-{
-    static constexpr int numPartials = 8;
-
-    int mNoteNum = 35;
-    float mLevel = 0.0f;
-    int mPan = 64;
-    bool mNoteOffDisable = false;
-    bool mMute[numPartials] = {};
-    int mSolo[numPartials] = {};
-    bool mEffectiveMute[numPartials] = {}; // cleared in the copy
-    SndPartialParam mPartial[numPartials];
-
-    // The caller holds the model lock (shared). The name is not copied: nothing in the
-    // engine reads it.
-    void CopyFrom(const ParameterInst& src);
+    // Takes over the room of other's point lists, emptied (a fresh copy's lists are empty).
+    void AdoptListRoom(SndPartialParam&& other);
 };
 
 } // namespace korvo::plg

@@ -117,8 +117,29 @@ void SndPartial::SetShared(korvo::dsp::XorShiftNoise* noise, SndRandom* random)
 void SndPartial::ChangeBuffSize(int n)
 {
     n = std::max(n, 0);
-    m_buffer.reset(new double[size_t(n) + 1]());
+    if (m_buffer != nullptr && n == m_bufferSize)
+        std::fill_n(m_buffer.get(), size_t(n) + 1, 0.0);
+    else
+        m_buffer.reset(new double[size_t(n) + 1]());
     m_bufferSize = n;
+}
+
+SndPartial::Room SndPartial::TakeRoom()
+{
+    Room room;
+    room.param.AdoptListRoom(std::move(m_param));
+    room.buffer = std::move(m_buffer);
+    room.bufferSize = std::exchange(m_bufferSize, 0);
+    room.squares = m_osc.TakeSquareRoom();
+    return room;
+}
+
+void SndPartial::AdoptRoom(Room&& room)
+{
+    m_param.AdoptListRoom(std::move(room.param));
+    m_buffer = std::move(room.buffer);
+    m_bufferSize = room.bufferSize;
+    m_osc.AdoptSquareRoom(std::move(room.squares));
 }
 
 void SndPartial::SetSamplerate(double rate)
@@ -137,10 +158,10 @@ bool SndPartial::IsSilent() const
            m_param.mAmpEnv.empty() || m_param.mVcaEnv.empty();
 }
 
-void SndPartial::SetParam(int inst, const SndPartialParam& p, int blockLength)
+void SndPartial::SetParam(int inst, const ParameterPartial& p, int blockLength)
 {
     ChangeBuffSize(blockLength);
-    m_param = p;
+    m_param.CopyFrom(p);
     if (m_param.mType == SndOsc::NOP)
         return;
     m_osc.SetParam(&m_param);

@@ -26,12 +26,12 @@ public:
 
     // The engine's noise and metallic phase generator; both outlive the partial.
     void SetShared(korvo::dsp::XorShiftNoise* noise, SndRandom* random);
-    // A zeroed block buffer of n doubles.
+    // A zeroed block buffer of n doubles (the one held, when it has that size).
     void ChangeBuffSize(int n);
     // Writes the rate into every unit; recomputes the DC cut and the biquad coefficients.
     void SetSamplerate(double rate);
-    // Applies a copy of the partial's parameters at note start.
-    void SetParam(int inst, const SndPartialParam& p, int blockLength);
+    // Copies the partial's parameters at note start (the caller holds the model lock, shared).
+    void SetParam(int inst, const ParameterPartial& p, int blockLength);
     // Where the transfer table fitted for this partial's instrument is kept between notes (set
     // before Start; null: fit at every start). Owned by the engine, under its start lock.
     void SetFitted(SndWaveShaping::Fitted* fitted) { m_fitted = fitted; }
@@ -53,6 +53,19 @@ public:
     const SndPartialParam& Param() const { return m_param; }
 
     int m_index = 0; // partial 0..7 of its voice
+
+    // What a partial holds on the heap (its point lists, block buffer and metallic set), taken
+    // from a partial that has ended and given to the fresh one built in its place, so that
+    // the next note's copies fill room already there.
+    struct Room
+    {
+        SndPartialParam param;
+        std::unique_ptr<double[]> buffer;
+        int bufferSize = 0;
+        std::vector<korvo::dsp::MetallicSquares::Square> squares;
+    };
+    Room TakeRoom();
+    void AdoptRoom(Room&& room);
 
     // Everything of the chain after the oscillator, held in locals over a run of samples.
     struct Chain

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,9 +84,17 @@ void SndVoice::operator delete(void* p, std::size_t size) noexcept
 
 SndVoice::SndVoice() = default;
 
-SndVoice::~SndVoice()
+SndVoice::~SndVoice() = default;
+
+void SndVoice::Renew(SndVoice* v)
 {
-    m_instCopy.reset();
+    SndPartial::Room rooms[numPartials];
+    for (int k = 0; k < numPartials; ++k)
+        rooms[k] = v->m_partials[k].TakeRoom();
+    v->~SndVoice();
+    ::new (static_cast<void*>(v)) SndVoice();
+    for (int k = 0; k < numPartials; ++k)
+        v->m_partials[k].AdoptRoom(std::move(rooms[k]));
 }
 
 void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, double rate,
@@ -96,8 +105,6 @@ void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, dou
     m_voiceID = SndObj::NextVoiceID();
     m_inst = inst;
 
-    m_instCopy = std::make_unique<SndInstParam>();
-    m_instCopy->CopyFrom(*live);
     m_live = live;
 
     for (SndPartial& p : m_partials) {
@@ -106,7 +113,7 @@ void SndVoice::Start(int inst, ParameterInst* live, int velocity, bool flag, dou
     }
     for (int k = 0; k < numPartials; ++k) {
         m_partials[k].m_index = k;
-        m_partials[k].SetParam(inst, m_instCopy->mPartial[k], blockLength);
+        m_partials[k].SetParam(inst, *live->mPartial[k], blockLength);
         m_partials[k].SetFitted(fitted != nullptr ? &fitted[k] : nullptr);
     }
 
@@ -163,7 +170,7 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
     SndPartial::GenerateFour(parts, frames);
     SndPartial::GenerateFour(parts + 4, frames);
 
-    const SndPartialParam& p0 = m_instCopy->mPartial[0];
+    const SndPartialParam& p0 = m_partials[0].Param();
     const int dest = p0.mAmpModDest;
     const double offset = SndObj::Finite(p0.mAmpModOffset, 0.0);
     const bool stereo = right != nullptr;

@@ -1,5 +1,5 @@
-// One sounding note of one instrument: a plain copy of the instrument and its eight
-// partials, mixed with amplitude modulation, velocity, the followed instrument level and
+// One sounding note of one instrument: its eight partials, each with a plain copy of its
+// parameters, mixed with amplitude modulation, velocity, the followed instrument level and
 // (in stereo) the followed instrument and partial pans, clipped per channel.
 #pragma once
 
@@ -33,10 +33,13 @@ public:
     SndVoice& operator=(const SndVoice&) = delete;
     ~SndVoice();
 
-    // A deleted voice's storage is kept for the next note start (the render pass deletes and
-    // starts voices): after the first notes, no heap call and no fresh page for the voice.
+    // A deleted voice's storage is kept for the next voice: no heap call and no fresh page.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+
+    // Makes v, a voice that has ended, a freshly built voice again, keeping the room its
+    // partials hold on the heap for the copies of the next start.
+    static void Renew(SndVoice* v);
 
     // Builds the voice of instrument `inst` from the live instrument and starts it. The
     // caller holds the model lock (shared) and the engine's start lock.
@@ -78,7 +81,6 @@ private:
     int m_voiceID = 0;
     int m_inst = 0;
     SndPartial m_partials[numPartials];
-    std::unique_ptr<SndInstParam> m_instCopy; // destroyed before the partials
     ParameterInst* m_live = nullptr;
     std::atomic<bool> m_off{true};
     std::atomic<std::uint32_t> m_blocks{0};
