@@ -55,7 +55,6 @@ void SndOsc::SetParam(const SndPartialParam* p)
 
     m_pitchEnv.SetParam(&p->mPitchEnv);
     m_pitchEnv.SetDecibel(false);
-    m_pitchEnv.Start();
 }
 
 void SndOsc::Start()

@@ -31,7 +31,8 @@ public:
     // The engine's noise state and metallic phase generator; both outlive the oscillator.
     void SetShared(korvo::dsp::XorShiftNoise* noise, SndRandom* random);
     void SetSamplerate(double rate);
-    // Binds the partial's copy (owned by the partial) and builds the metallic set.
+    // Binds the partial's copy (owned by the partial) and the pitch envelope, builds the
+    // metallic set.
     void SetParam(const SndPartialParam* p);
     // Note start: base frequency, pitch envelope, the waveform's table oscillator.
     void Start();

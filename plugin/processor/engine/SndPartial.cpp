@@ -166,8 +166,6 @@ void SndPartial::SetParam(int inst, const ParameterPartial& p, int blockLength)
         return;
     m_osc.SetParam(&m_param);
     m_waveShaping.SetParam(&m_param.mWaveShape);
-    m_biquad1.Set(m_param.mBiquad1);
-    m_biquad2.Set(m_param.mBiquad2);
     m_vcf.SetParam(&m_param);
     m_oscVca.SetParam(&m_param.mAmpEnv);
     m_vca.SetParam(&m_param.mVcaEnv);

@@ -15,7 +15,6 @@ void SndVCA::SetParam(const std::vector<SndEnvPoint>* env)
     m_env.SetParam(env);
     m_env.SetDecibel(true);
     m_env.SetFollowByFactor(true);
-    m_env.Start();
 }
 
 void SndVCA::Start(double level)

@@ -16,7 +16,7 @@ class SndVCA
 {
 public:
     void SetSamplerate(double rate);
-    // Binds the envelope copy (owned by the caller) and starts the player.
+    // Binds the envelope copy (owned by the caller); Start starts the player.
     void SetParam(const std::vector<SndEnvPoint>* env);
     // Note start: gain at the envelope's start value, level current and target = level.
     void Start(double level);

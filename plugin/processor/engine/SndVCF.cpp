@@ -22,7 +22,6 @@ void SndVCF::SetParam(const SndPartialParam* p)
     m_env.SetParam(&p->mVcfEnv);
     m_env.SetDecibel(false);
     m_env.SetFollowByFactor(true);
-    m_env.Start();
 }
 
 double SndVCF::Cutoff(double envValue) const

@@ -12,7 +12,7 @@ class SndVCF
 {
 public:
     void SetSamplerate(double rate);
-    // Binds the partial's copy (owned by the partial) and starts the envelope player.
+    // Binds the partial's copy (owned by the partial); Start starts the envelope player.
     void SetParam(const SndPartialParam* p);
     // Note start: memories cleared, velocity offset of this note, first coefficients.
     void Start(int velocity);
