@@ -44,6 +44,10 @@ bool SameBiquad(const BiquadParam& a, const BiquadParam& b)
 
 bool SamePartial(const PartialParam& a, const PartialParam& b)
 {
+    // Of a partial without waveform a voice reads only partial 0's modulation source and
+    // offset (every partial's are compared): the rest is not heard while it stays so.
+    if (a.m_type == NOP && b.m_type == NOP)
+        return Same(a.m_amdModDCOffset, b.m_amdModDCOffset) && a.m_ampModSource == b.m_ampModSource;
     const MetallicParam& ma = a.m_metallic;
     const MetallicParam& mb = b.m_metallic;
     const VCFParam& fa = a.m_vcfParam;

@@ -28,5 +28,6 @@ std::shared_ptr<const PlayedInstrument> PlayedInstrumentOf(int slot);
 
 // Whether a voice plays a copy of `a` as it plays a copy of `b`: every value the record's
 // assignment takes is the same, bit for bit, except the points' positions on the editors'
-// screens, which the engine never reads.
+// screens, which the engine never reads, and the values of a partial without waveform in
+// both, which no voice hears.
 bool SameSound(const VoiceParam& a, const VoiceParam& b);

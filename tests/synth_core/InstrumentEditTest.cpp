@@ -137,3 +137,46 @@ TEST_F(SynthEngine, EveryEditBetweenTwoNotesIsHeardInTheSecond)
         gWaveShapingWidth = gWaveShapingHeight = 265;
     }
 }
+
+// What a partial without waveform holds is not heard, so a note may keep playing the copy
+// taken before it was edited; the note that switches the partial on must hear the edit.
+TEST_F(SynthEngine, EditsOfASilentPartialAreHeardWhenItIsSwitchedOn)
+{
+    auto switchOn = [] {
+        PartialParam& p = Partial(2);
+        p.m_type = SIN;
+        p.gNoteNo = 72;
+        SetPoints(p.m_vcaParam.m_envParam.m_controlPoints, {{1e-05, 1.0}, {0.3, 0.01}});
+        p.m_partialLevel = 0.3;
+    };
+    ResetEngine();
+    MakeRichSlot(0);
+    {
+        KitLockGuard kit;
+        Partial(2).m_type = NOP;
+    }
+    PlaySeeded(0);
+    {
+        KitLockGuard kit;
+        SetPoints(Partial(2).m_vcaParam.m_envParam.m_controlPoints, {{1e-05, 0.2}});
+        Partial(2).m_partialLevel = 0.9;
+    }
+    PlaySeeded(0); // the silent partial's edit is not heard yet
+    {
+        KitLockGuard kit;
+        switchOn();
+    }
+    const StereoMix after = PlaySeeded(0);
+
+    ResetEngine();
+    MakeRichSlot(0);
+    {
+        KitLockGuard kit;
+        switchOn();
+        // A name no copy was taken with: the slot's copy is built anew.
+        gVoiceParam[0]->m_name = L"never played";
+    }
+    const StereoMix fresh = PlaySeeded(0);
+    EXPECT_EQ(after.L, fresh.L);
+    EXPECT_EQ(after.R, fresh.R);
+}
