@@ -25,6 +25,8 @@ public:
     // Binds the list (not owned) and starts on it. A missing or empty list acts as a single
     // point of value 1.0.
     void SetParam(const ControlPointList* list);
+    // Binds the list without starting on it: for units whose own start starts the player.
+    void Bind(const ControlPointList* list) { m_list = list; }
     void Start(int xAxis, int yAxis);
     // One sample on; true when a new service value was computed at this sample. Inline: it
     // runs for every sample of every envelope, and only one sample in 16 does more.

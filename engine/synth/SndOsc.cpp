@@ -22,7 +22,7 @@ void SndOsc::SetParam(const PartialParam* p)
 {
     m_param = p;
     m_metallic.SetParam(p ? &p->m_metallic : nullptr);
-    m_pitchEnv.SetParam(p ? &p->m_pitchEnv.m_controlPoints : nullptr);
+    m_pitchEnv.Bind(p ? &p->m_pitchEnv.m_controlPoints : nullptr); // started by Start
 }
 
 void SndOsc::SetType(int type)

@@ -406,10 +406,7 @@ void SndPartial::SetParam(int slot, const PartialParam* p, const SndWaveShaping*
     MakeVCFCutoffTablePartial(slot, index, static_cast<float>(p->m_vcfParam.m_offsetFreq),
                               static_cast<float>(p->m_vcfParam.m_velocityDepth));
     m_osc.SetParam(p);
-    m_biquad1.SetParam(p->m_biquad1.m_type, p->m_biquad1.m_freq, p->m_biquad1.m_q,
-                       p->m_biquad1.m_gain);
-    m_biquad2.SetParam(p->m_biquad2.m_type, p->m_biquad2.m_freq, p->m_biquad2.m_q,
-                       p->m_biquad2.m_gain);
+    // The biquads' coefficients and the envelope players are set up by Start.
     m_vcf.SetParam(&p->m_vcfParam);
     m_oscVca.SetParam(&p->m_oscVcaParam);
     m_vca.SetParam(&p->m_vcaParam.m_envParam, true);

@@ -13,7 +13,7 @@ void SndVCA::SetParam(const EnvParam* p, bool silentIfEmpty)
     m_param = p;
     silentWhenEmpty = silentIfEmpty;
     m_env.geometric = true;
-    m_env.SetParam(p ? &p->m_controlPoints : nullptr);
+    m_env.Bind(p ? &p->m_controlPoints : nullptr); // started by Start
 }
 
 void SndVCA::Start(bool)

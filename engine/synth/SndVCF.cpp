@@ -65,7 +65,7 @@ void SndVCF::SetParam(const VCFParam* p)
 {
     m_param = p;
     m_env.geometric = true;
-    m_env.SetParam(p ? &p->m_VCFFcEnv.m_controlPoints : nullptr);
+    m_env.Bind(p ? &p->m_VCFFcEnv.m_controlPoints : nullptr); // started by Start
 }
 
 double SndVCF::Cutoff(double v) const
