@@ -58,6 +58,7 @@ TEST(EngineThreads, TwoEnginesWithNotesAuditionsAndEdits)
         makeKit(e.model);
 
     std::atomic<int> running{2};
+    std::atomic<int> rendered[2] = {0, 0};
     std::vector<std::thread> threads;
     for (int k = 0; k < 2; ++k) {
         threads.emplace_back([&, k] {
@@ -69,15 +70,26 @@ TEST(EngineThreads, TwoEnginesWithNotesAuditionsAndEdits)
                 if (b % 3 == 0)
                     e.noteOff(36 + (b + 1) % 4);
                 e.drum.Generate(l.data() + 200, k == 0 ? r.data() + 200 : nullptr, 312);
+                rendered[k].fetch_add(1);
             }
             running.fetch_sub(1);
         });
     }
-    // Message thread: audition, stop (candidate + truncate under cObj), voice count.
+    // Message thread: audition, stop (candidate + truncate under cObj), voice count. At
+    // most one audition per block an engine renders: under a sanitizer on a busy machine the
+    // render threads slow down far more than this one, and voices would pile up unheard.
     threads.emplace_back([&] {
         int round = 0;
+        int seen[2] = {-1, -1};
         while (running.load() > 0) {
-            Engine& e = engines[round % 2];
+            const int k = round % 2;
+            if (rendered[k].load() == seen[k]) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++round;
+                continue;
+            }
+            seen[k] = rendered[k].load();
+            Engine& e = engines[k];
             e.drum.StartVoice(round % 4, 100, false);
             {
                 const juce::ScopedLock sl(cObj);
