@@ -3,6 +3,8 @@
 #include "engine/model/PartialParam.h"
 #include "engine/synth/SndNoiseGenerator.h"
 
+#include "engine/dsp/ControlRuns.h"
+
 #include <algorithm>
 
 SndOsc::SndOsc() = default;
@@ -110,6 +112,11 @@ void SndOsc::Render(double* buf, int from, int count, bool mute)
         return;
     }
     RenderWave(buf, from, count, mute);
+    RampPitch(count);
+}
+
+void SndOsc::RampPitch(int count)
+{
     double p = pitch;
     for (int k = 0; k < count; ++k) {
         p += step;
@@ -136,19 +143,70 @@ WaveTableOsc* SndOsc::Table(bool mute, double& duty)
     }
 }
 
-void SndOsc::RenderWaveTwo(SndOsc& a, double* bufA, bool muteA, SndOsc& b, double* bufB, bool muteB,
-                           int from, int count)
+void SndOsc::GenerateTwo(SndOsc* const* osc, double* const* bufs, int n)
 {
+    SndOsc& a = *osc[0];
+    SndOsc& b = *osc[1];
     double dutyA;
     double dutyB;
-    WaveTableOsc* ta = a.Table(muteA, dutyA);
-    WaveTableOsc* tb = b.Table(muteB, dutyB);
-    if (ta != nullptr && tb != nullptr && count > 0) {
-        korvo::dsp::TableOsc::GenerateTwo(*ta, bufA + from, dutyA, *tb, bufB + from, dutyB, count);
-        return;
+    WaveTableOsc* ta = a.Table(false, dutyA);
+    WaveTableOsc* tb = b.Table(false, dutyB);
+    korvo::dsp::RunBetweenTicks(
+        n, [&](int m) { return std::min(a.QuietRun(m), b.QuietRun(m)); },
+        [&](int i, int count) {
+            korvo::dsp::TableOsc::GenerateTwo(*ta, bufs[0] + i, dutyA, *tb, bufs[1] + i, dutyB,
+                                              count);
+            a.RampPitch(count);
+            b.RampPitch(count);
+        },
+        [&](int q) {
+            a.Skip(q);
+            b.Skip(q);
+        },
+        [&] {
+            a.Tick();
+            b.Tick();
+        });
+}
+
+void SndOsc::GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* mute, int count,
+                           int n)
+{
+    const bool four = HasFourLanes();
+    const int width = four ? 4 : 2;
+    SndOsc* tables[4] = {};
+    double* tableBufs[4] = {};
+    int size = 0;
+    const auto flush = [&] {
+        if (size == 0) {
+            return;
+        }
+        if (size == 1) {
+            tables[0]->Generate(tableBufs[0], n, false);
+        } else if (four) {
+            for (int k = size; k < 4; ++k) {
+                tables[k] = nullptr;
+                tableBufs[k] = nullptr;
+            }
+            GenerateFour(tables, tableBufs, n);
+        } else if (size == 2) {
+            GenerateTwo(tables, tableBufs, n);
+        }
+        size = 0;
+    };
+    for (int k = 0; k < count; ++k) {
+        double duty;
+        if (osc[k]->Table(mute[k], duty) == nullptr) {
+            osc[k]->Generate(bufs[k], n, mute[k]);
+            continue;
+        }
+        tables[size] = osc[k];
+        tableBufs[size] = bufs[k];
+        if (++size == width) {
+            flush();
+        }
     }
-    a.RenderWave(bufA, from, count, muteA);
-    b.RenderWave(bufB, from, count, muteB);
+    flush();
 }
 
 void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
@@ -197,18 +255,8 @@ void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
 
 void SndOsc::Generate(double* buf, int n, bool mute)
 {
-    int i = 0;
-    while (i < n) {
-        const int run = m_pitchEnv.QuietRun(n - i);
-        Render(buf, i, run, mute);
-        m_pitchEnv.Skip(run);
-        i += run;
-        if (i == n) {
-            break;
-        }
-        // The service point's sample.
-        Tick();
-        Render(buf, i, 1, mute);
-        ++i;
-    }
+    korvo::dsp::RunBetweenTicks(
+        n, [&](int m) { return QuietRun(m); },
+        [&](int i, int count) { Render(buf, i, count, mute); }, [&](int q) { Skip(q); },
+        [&] { Tick(); });
 }

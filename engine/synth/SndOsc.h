@@ -28,16 +28,19 @@ public:
     void Generate(double* buf, bool mute) { Generate(buf, gBuffferSamples, mute); }
     void Generate(double* buf, int n, bool mute);
 
-    // Rendering in pieces between service points, for a caller that runs the partial's units
-    // side by side. Render writes samples [from, from + count) of buf, none of them a service
-    // point past the first; Tick moves the pitch envelope one sample on and, at a service
-    // point, retargets the pitch.
+    // osc[k]->Generate(bufs[k], n, mute[k]) for k < count. The table oscillators (sine, saw,
+    // triangle, square, not muted) go side by side: four to a register where the processor
+    // has AVX2 (HasFourLanes), else two in one loop; the others render alone.
+    static void GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* mute, int count,
+                              int n);
+    // Whether GenerateGroup takes the four-lane path on this processor.
+    static bool HasFourLanes();
+
+    // Rendering in pieces between service points. Render writes samples [from, from + count)
+    // of buf, none of them a service point past the first, and ramps the pitch over them;
+    // Tick moves the pitch envelope one sample on and, at a service point, retargets the
+    // pitch.
     void Render(double* buf, int from, int count, bool mute);
-    // Render without moving the pitch, for a caller that ramps `pitch` by `step` itself.
-    void RenderWave(double* buf, int from, int count, bool mute);
-    // a.RenderWave(bufA, ...) and b.RenderWave(bufB, ...); two table oscillators in one loop.
-    static void RenderWaveTwo(SndOsc& a, double* bufA, bool muteA, SndOsc& b, double* bufB,
-                              bool muteB, int from, int count);
     void Tick();
     int QuietRun(int n) const { return m_pitchEnv.QuietRun(n); }
     void Skip(int n) { m_pitchEnv.Skip(n); }
@@ -68,6 +71,15 @@ public:
 private:
     // The table oscillator of the waveform and its duty; none for the other waveforms.
     WaveTableOsc* Table(bool mute, double& duty);
+    // The waveform over samples [from, from + count) of buf, the pitch left as it is.
+    void RenderWave(double* buf, int from, int count, bool mute);
+    // The pitch ramped over count samples (Render's second half).
+    void RampPitch(int count);
+    // Generate for two table oscillators in one loop, their phase recurrences overlapping.
+    static void GenerateTwo(SndOsc* const* osc, double* const* bufs, int n);
+    // Generate for up to four table oscillators (a null osc[k] is an empty lane), one per
+    // lane of an AVX2 register; only where HasFourLanes() holds.
+    static void GenerateFour(SndOsc* const* osc, double* const* bufs, int n);
 
     using GenerateOp = double (SndOsc::*)(int i);
     using StartOp = void (SndOsc::*)(double f0, double cents, double f1);

@@ -12,9 +12,6 @@
 // Everything of the chain after the oscillator, held in locals over a run of samples.
 struct SndPartial::Chain
 {
-    // The oscillator's pitch ramp (the envelope value, not yet in Hz).
-    double pitch;
-    double pitchStep;
     SndVCA::Run oscAmp;
     korvo::dsp::Biquad::Run bq1;
     korvo::dsp::Biquad::Run bq2;
@@ -44,6 +41,12 @@ using LowPassRun = korvo::dsp::StateVariableLowPass::Run;
 
 using Chain = SndPartial::Chain;
 using Plan = SndPartial::Plan;
+
+// Samples in the present block.
+int BlockLength()
+{
+    return std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
+}
 
 // Routings: kSerial + (biquad 1 on) * 4 + (curve on) * 2 + (biquad 2 on); kParallel +
 // (curve on). Serial with everything bypassed also stands for any unknown routing.
@@ -98,10 +101,7 @@ template <int kRoute, bool kLowPass, int kOut> void RunChain(double* b, int n, C
     const double l2 = c.level2;
     LowPassRun lowPass = c.lowPass;
     SndVCA::Run outAmp = c.outAmp;
-    double pitch = c.pitch;
-    const double pitchStep = c.pitchStep;
     for (int i = 0; i < n; ++i) {
-        pitch += pitchStep;
         double x = oscAmp.Steady(b[i]);
         x = Route<kRoute>(x, bq1, bq2, curve, l1, l2);
         if constexpr (kLowPass) {
@@ -121,7 +121,6 @@ template <int kRoute, bool kLowPass, int kOut> void RunChain(double* b, int n, C
     c.bq2 = bq2;
     c.lowPass = lowPass;
     c.outAmp = outAmp;
-    c.pitch = pitch;
 }
 
 using ChainLoop = void (*)(double*, int, Chain&);
@@ -451,21 +450,15 @@ SndPartial::Plan SndPartial::MakePlan() const
 
 SndPartial::Chain SndPartial::BeginChain() const
 {
-    return {m_osc.pitch,
-            m_osc.step,
-            m_oscVca.Begin(1.0),
-            m_biquad1.Begin(),
-            m_biquad2.Begin(),
-            m_curve,
-            m_param->m_biquadLevel1,
-            m_param->m_biquadLevel2,
-            m_vcf.Begin(),
-            m_vca.Begin(m_param->m_partialLevel)};
+    return {m_oscVca.Begin(1.0),     m_biquad1.Begin(),
+            m_biquad2.Begin(),       m_curve,
+            m_param->m_biquadLevel1, m_param->m_biquadLevel2,
+            m_vcf.Begin(),           m_vca.Begin(m_param->m_partialLevel)};
 }
 
 int SndPartial::QuietRun(int m, const Plan& plan) const
 {
-    int q = std::min(m_osc.QuietRun(m), m_oscVca.QuietRun(m));
+    int q = m_oscVca.QuietRun(m);
     if (plan.lowPass)
         q = std::min(q, m_vcf.QuietRun(m));
     if (!plan.silent)
@@ -475,7 +468,6 @@ int SndPartial::QuietRun(int m, const Plan& plan) const
 
 void SndPartial::SkipUnits(int q, const Plan& plan)
 {
-    m_osc.Skip(q);
     m_oscVca.Skip(q);
     if (plan.lowPass)
         m_vcf.Skip(q);
@@ -485,11 +477,6 @@ void SndPartial::SkipUnits(int q, const Plan& plan)
 
 void SndPartial::TickUnits(Chain& c, const Plan& plan)
 {
-    // The pitch envelope's release reads the level reached so far.
-    m_osc.pitch = c.pitch;
-    m_osc.m_pitchEnv.SetCurrentLevel(c.pitch);
-    m_osc.Tick();
-    c.pitchStep = m_osc.step;
     m_oscVca.Tick(c.oscAmp);
     if (plan.lowPass) {
         m_vcf.End(c.lowPass);
@@ -502,8 +489,6 @@ void SndPartial::TickUnits(Chain& c, const Plan& plan)
 
 void SndPartial::EndChain(const Chain& c, const Plan& plan)
 {
-    m_osc.pitch = c.pitch;
-    m_osc.m_pitchEnv.SetCurrentLevel(c.pitch);
     m_oscVca.End(c.oscAmp);
     m_biquad1.End(c.bq1);
     m_biquad2.End(c.bq2);
@@ -516,20 +501,19 @@ void SndPartial::EndChain(const Chain& c, const Plan& plan)
     isOff = m_vca.IsOFF();
 }
 
-// The block in runs between service points, the units of each partial side by side: every
-// unit's envelope started with the note, so they share their service points. A run is the
-// sample after a service point (if any) and the quiet samples up to the next one.
+// The chain after the oscillators (which have rendered the block into bufs), in runs between
+// service points, the units of each partial side by side: every unit's envelope started with
+// the note, so they share their service points. A run is the sample after a service point
+// (if any) and the quiet samples up to the next one.
 template <int N>
 void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan& plan)
 {
-    const int n = std::clamp(gBuffferSamples, 0, gMaxBuffferSamples);
+    const int n = BlockLength();
     Chain c[N];
     Chain* chains[N];
-    bool mute[N];
     for (int k = 0; k < N; ++k) {
         c[k] = parts[k]->BeginChain();
         chains[k] = &c[k];
-        mute[k] = parts[k]->m_param->m_bMute != 0;
     }
 #if defined(KORVO_PARTIAL_LANES)
     // The lanes' state lives here for the block, opaque to this (any-width) code.
@@ -549,13 +533,6 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
         for (int k = 0; k < N; ++k)
             q = std::min(q, parts[k]->QuietRun(n - i - lead, plan));
         const int count = lead + q;
-        // Oscillators two by two, their phase recurrences overlapping.
-        int k = 0;
-        for (; k + 1 < N; k += 2)
-            SndOsc::RenderWaveTwo(parts[k]->m_osc, bufs[k], mute[k], parts[k + 1]->m_osc,
-                                  bufs[k + 1], mute[k + 1], i, count);
-        for (; k < N; ++k)
-            parts[k]->m_osc.RenderWave(bufs[k], i, count, mute[k]);
         if constexpr (N == 1) {
             const int out =
                 plan.silent ? kOutSilent : (c[0].outAmp.trunc ? kOutFading : kOutSteady);
@@ -595,14 +572,18 @@ void SndPartial::Generate(double* b)
 {
     if (IsNop())
         return;
+    m_osc.Generate(b, BlockLength(), m_param->m_bMute != 0);
     SndPartial* self = this;
     Drive<1>(&self, &b, MakePlan());
 }
 
 void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, int count)
 {
-    // Partials whose chains run the same loop go side by side, four at a time where the
-    // processor has AVX, else two; a fading output takes its own path per sample, alone.
+    // The oscillators first, the table oscillators side by side whatever their chains. Then
+    // the chains: partials whose chains run the same loop go side by side, four at a time
+    // where the processor has AVX, else two; a fading output takes its own path per sample,
+    // alone.
+    const int n = BlockLength();
     int width = 1;
 #if defined(KORVO_PARTIAL_LANES)
     width = kHaveAvx ? 4 : 2;
@@ -611,14 +592,29 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
         const int m = std::min(count - from, kMaxGroup);
         Plan plans[kMaxGroup];
         bool waiting[kMaxGroup];
+        SndOsc* osc[kMaxGroup];
+        double* oscBufs[kMaxGroup];
+        bool mute[kMaxGroup];
+        int oscs = 0;
         for (int k = 0; k < m; ++k) {
             SndPartial& p = *parts[from + k];
             waiting[k] = !p.IsNop();
             if (!waiting[k])
                 continue;
+            osc[oscs] = &p.m_osc;
+            oscBufs[oscs] = bufs[from + k];
+            mute[oscs] = p.m_param->m_bMute != 0;
+            ++oscs;
+        }
+        SndOsc::GenerateGroup(osc, oscBufs, mute, oscs, n);
+        for (int k = 0; k < m; ++k) {
+            SndPartial& p = *parts[from + k];
+            if (!waiting[k])
+                continue;
             plans[k] = p.MakePlan();
             if (width == 1 || (!plans[k].silent && p.m_vca.truncating)) {
-                p.Generate(bufs[from + k]);
+                SndPartial* self = &p;
+                Drive<1>(&self, bufs + from + k, plans[k]);
                 waiting[k] = false;
             }
         }

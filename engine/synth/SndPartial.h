@@ -30,8 +30,10 @@ public:
     // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
     // NOP partial, whose buffer is never read.
     void Generate(double* buf);
-    // Renders parts[k] into bufs[k] for k < count, as parts[k]->Generate(bufs[k]) would;
-    // partials whose chains run alike go side by side (two or four samples per instruction).
+    // Renders parts[k] into bufs[k] for k < count, as parts[k]->Generate(bufs[k]) would: the
+    // oscillators of all first, the table oscillators side by side (SndOsc::GenerateGroup),
+    // then the chains; partials whose chains run alike go side by side (two or four samples
+    // per instruction).
     static void GenerateGroup(SndPartial* const* parts, double* const* bufs, int count);
     void StartRelease();
     void Truncate();
@@ -55,6 +57,7 @@ private:
     void SkipUnits(int q, const Plan& plan);
     void TickUnits(Chain& c, const Plan& plan);
     void EndChain(const Chain& c, const Plan& plan);
+    // The chains of parts[0, N), side by side, over the oscillators' samples in bufs.
     template <int N>
     static void Drive(SndPartial* const* parts, double* const* bufs, const Plan& plan);
 

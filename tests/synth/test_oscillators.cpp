@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -127,6 +128,105 @@ TEST(SndOsc, SilentTypes)
         osc.Generate(buf.data(), 256, false);
         for (double v : buf) {
             ASSERT_EQ(v, 0.0);
+        }
+    }
+}
+
+// Oscillators rendered as a group (the table oscillators side by side, four to a register
+// where the processor has AVX2) give bit for bit what each gives alone: pitch sweeps that
+// change tables on the way up and down, a detune that pushes the increment past a whole cycle
+// per sample, square duties at 0, near 0, near 1 and beyond 1, pitch envelopes out of step
+// with each other, a release part way, blocks of odd lengths, and a metallic, a noise, a muted
+// and a silent oscillator among them. Ten oscillators leave two lanes of a register empty.
+TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
+{
+    struct Osc
+    {
+        int type;
+        int note;
+        double duty;
+        double detune;
+        int pitch; // kUp, kDown, kHigh
+        bool mute;
+    };
+    enum
+    {
+        kUp,
+        kDown,
+        kHigh,
+    };
+    const Osc oscs[] = {
+        {SAW, 30, 0.5, 0.0, kUp, false},
+        {SQUARE, 40, 0.02, 4800.0, kHigh, false}, // 16 times 20 kHz: past a cycle per sample
+        {SIN, 50, 0.5, 0.0, kDown, false},
+        {TRIANGLE, 35, 0.5, -30.0, kUp, false},
+        {SQUARE, 60, 0.999, 0.0, kDown, false},
+        {Metallic, 60, 0.5, 0.0, kUp, false},
+        {NOP, 60, 0.5, 0.0, kUp, false},
+        {SQUARE, 45, 0.0, -1200.0, kUp, false},
+        {SAW, 60, 0.5, 0.0, kUp, true},
+        {NOISE, 60, 0.5, 0.0, kUp, false},
+        {SQUARE, 55, 1.5, 0.0, kDown, false},
+        {SIN, 69, 0.5, 0.0, kHigh, false},
+        {TRIANGLE, 33, 0.5, 4800.0, kHigh, false},
+    };
+    constexpr int kCount = int(std::size(oscs));
+    PartialParam params[kCount];
+    for (int k = 0; k < kCount; ++k) {
+        const Osc& o = oscs[k];
+        PartialParam& p = params[k];
+        p = partial(o.type, o.note);
+        p.m_duty = o.duty;
+        p.m_detune = o.detune;
+        p.m_metallic.m_bKorvoSet = true; // no random phases
+        auto& pitch = p.m_pitchEnv.m_controlPoints;
+        if (o.pitch == kUp)
+            setPoints(pitch, {{0, 0.02}, {600, 60.0, true}, {9000, 0.01}});
+        else if (o.pitch == kDown)
+            setPoints(pitch, {{0, 8.0}, {200, 0.5, true}, {12000, 0.04}});
+        else
+            setPoints(pitch, {{0, 300.0}});
+    }
+    for (int count : {kCount, 10}) {
+        SCOPED_TRACE(count);
+        SndOsc osc[2][kCount]; // [alone, group]
+        std::vector<double> buf[2][kCount];
+        SndOsc* group[kCount];
+        double* groupBufs[kCount];
+        bool mute[kCount];
+        for (int side = 0; side < 2; ++side) {
+            for (int k = 0; k < count; ++k) {
+                SndOsc& o = osc[side][k];
+                o.SetParam(&params[k]);
+                o.SetType(params[k].m_type);
+                o.Start(false);
+                buf[side][k].assign(512, 0.0);
+                // Out of step: each starts a few samples before the others.
+                o.Generate(buf[side][k].data(), (k * 5) % 16, oscs[k].mute);
+                group[k] = &osc[1][k];
+                groupBufs[k] = buf[1][k].data();
+                mute[k] = oscs[k].mute;
+            }
+        }
+        const int blocks[] = {512, 37, 1, 300, 512, 16, 511, 512, 512, 200, 512, 512, 512};
+        for (int b = 0; b < int(std::size(blocks)); ++b) {
+            const int n = blocks[b];
+            if (b == 6) {
+                for (int k = 0; k < count; ++k) {
+                    osc[0][k].StartRelease();
+                    osc[1][k].StartRelease();
+                }
+            }
+            for (int k = 0; k < count; ++k)
+                osc[0][k].Generate(buf[0][k].data(), n, oscs[k].mute);
+            SndOsc::GenerateGroup(group, groupBufs, mute, count, n);
+            for (int k = 0; k < count; ++k) {
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(buf[1][k][i], buf[0][k][i])
+                        << "oscillator " << k << ", block " << b << ", sample " << i;
+                ASSERT_EQ(osc[1][k].pitch, osc[0][k].pitch) << "oscillator " << k;
+                ASSERT_EQ(osc[1][k].m_pitchEnv.sampleCount, osc[0][k].m_pitchEnv.sampleCount);
+            }
         }
     }
 }
