@@ -243,6 +243,17 @@ inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
     lo = _mm_unpacklo_pd(p0, p1);
     hi = _mm_unpackhi_pd(p0, p1);
 }
+// Lane k from f(k); f(k, lane k) for each lane. In registers: a vector loaded from separate
+// stores to memory would wait on the store forwarding.
+template <class F> inline V Build(F f)
+{
+    return _mm_set_pd(f(1), f(0));
+}
+template <class F> inline void Each(V x, F f)
+{
+    f(0, _mm_cvtsd_f64(x));
+    f(1, _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+}
 inline V LoadLanes(double* const* b, int i)
 {
     return _mm_set_pd(b[1][i], b[0][i]);
@@ -351,6 +362,19 @@ inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
     const V b = _mm256_loadu2_m128d(tables[3] + at[3], tables[1] + at[1]);
     lo = _mm256_unpacklo_pd(a, b);
     hi = _mm256_unpackhi_pd(a, b);
+}
+template <class F> inline V Build(F f)
+{
+    return _mm256_set_pd(f(3), f(2), f(1), f(0));
+}
+template <class F> inline void Each(V x, F f)
+{
+    const __m128d lo = _mm256_castpd256_pd128(x);
+    const __m128d hi = _mm256_extractf128_pd(x, 1);
+    f(0, _mm_cvtsd_f64(lo));
+    f(1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+    f(2, _mm_cvtsd_f64(hi));
+    f(3, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
 }
 inline V LoadLanes(double* const* b, int i)
 {
