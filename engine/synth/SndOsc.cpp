@@ -255,8 +255,20 @@ void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
 
 void SndOsc::Generate(double* buf, int n, bool mute)
 {
+    double duty;
+    const bool table = Table(mute, duty) != nullptr;
+    // The other waveforms do not follow the pitch: the whole block at once, then the pitch.
+    if (!table && n > 0) {
+        RenderWave(buf, 0, n, mute);
+    }
     korvo::dsp::RunBetweenTicks(
         n, [&](int m) { return QuietRun(m); },
-        [&](int i, int count) { Render(buf, i, count, mute); }, [&](int q) { Skip(q); },
-        [&] { Tick(); });
+        [&](int i, int count) {
+            if (table) {
+                Render(buf, i, count, mute);
+            } else {
+                RampPitch(count);
+            }
+        },
+        [&](int q) { Skip(q); }, [&] { Tick(); });
 }
