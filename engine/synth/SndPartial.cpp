@@ -141,6 +141,10 @@ constexpr ChainLoops kLoops[kRoutings] = {
 #if defined(__SSE2__)
 #define KORVO_PARTIAL_LANES 1
 
+// The lanes' work per sample, always inside the sample loop: a call there would put every
+// lane register through memory on each sample.
+#define KORVO_LANE_STEP __attribute__((always_inline)) inline
+
 // The driver's calls into the lanes of one width, on the lane state it keeps for a block.
 struct LaneCalls
 {
