@@ -161,14 +161,6 @@ struct LaneCalls
 namespace lanes2 {
 using V = __m128d;
 constexpr int kLanes = 2;
-inline V Load(const double* p)
-{
-    return _mm_loadu_pd(p);
-}
-inline void Store(double* p, V v)
-{
-    _mm_storeu_pd(p, v);
-}
 inline V Set1(double x)
 {
     return _mm_set1_pd(x);
@@ -222,9 +214,18 @@ inline V CmpLe(V a, V b)
 {
     return _mm_cmple_pd(a, b);
 }
+inline V CmpNeq(V a, V b)
+{
+    return _mm_cmpneq_pd(a, b);
+}
 inline V CmpUnord(V a, V b)
 {
     return _mm_cmpunord_pd(a, b);
+}
+// Bit k: lane k of a comparison holds.
+inline int MoveMask(V m)
+{
+    return _mm_movemask_pd(m);
 }
 inline __m128i TruncIndex(V pos)
 {
@@ -267,6 +268,19 @@ inline void StoreLanes(double* const* b, int i, V x)
     _mm_storel_pd(b[0] + i, x);
     _mm_storeh_pd(b[1] + i, x);
 }
+// Samples i and i + 1 of every buffer into x0 and x1, and back.
+inline void LoadTwo(double* const* b, int i, V& x0, V& x1)
+{
+    const V r0 = _mm_loadu_pd(b[0] + i);
+    const V r1 = _mm_loadu_pd(b[1] + i);
+    x0 = _mm_unpacklo_pd(r0, r1);
+    x1 = _mm_unpackhi_pd(r0, r1);
+}
+inline void StoreTwo(double* const* b, int i, V y0, V y1)
+{
+    _mm_storeu_pd(b[0] + i, _mm_unpacklo_pd(y0, y1));
+    _mm_storeu_pd(b[1] + i, _mm_unpackhi_pd(y0, y1));
+}
 // Back to code of any width.
 inline void EndLanes() {}
 #include "engine/synth/PartialLanes.inc"
@@ -283,14 +297,6 @@ inline void EndLanes() {}
 namespace lanes4 {
 using V = __m256d;
 constexpr int kLanes = 4;
-inline V Load(const double* p)
-{
-    return _mm256_loadu_pd(p);
-}
-inline void Store(double* p, V v)
-{
-    _mm256_storeu_pd(p, v);
-}
 inline V Set1(double x)
 {
     return _mm256_set1_pd(x);
@@ -343,9 +349,17 @@ inline V CmpLe(V a, V b)
 {
     return _mm256_cmp_pd(a, b, _CMP_LE_OS);
 }
+inline V CmpNeq(V a, V b)
+{
+    return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ);
+}
 inline V CmpUnord(V a, V b)
 {
     return _mm256_cmp_pd(a, b, _CMP_UNORD_Q);
+}
+inline int MoveMask(V m)
+{
+    return _mm256_movemask_pd(m);
 }
 inline __m128i TruncIndex(V pos)
 {
@@ -392,6 +406,19 @@ inline void StoreLanes(double* const* b, int i, V x)
     _mm_storeh_pd(b[1] + i, lo);
     _mm_storel_pd(b[2] + i, hi);
     _mm_storeh_pd(b[3] + i, hi);
+}
+inline void LoadTwo(double* const* b, int i, V& x0, V& x1)
+{
+    // [buffer 0 | buffer 2] and [buffer 1 | buffer 3], two samples each.
+    const V r02 = _mm256_loadu2_m128d(b[2] + i, b[0] + i);
+    const V r13 = _mm256_loadu2_m128d(b[3] + i, b[1] + i);
+    x0 = _mm256_unpacklo_pd(r02, r13);
+    x1 = _mm256_unpackhi_pd(r02, r13);
+}
+inline void StoreTwo(double* const* b, int i, V y0, V y1)
+{
+    _mm256_storeu2_m128d(b[2] + i, b[0] + i, _mm256_unpacklo_pd(y0, y1));
+    _mm256_storeu2_m128d(b[3] + i, b[1] + i, _mm256_unpackhi_pd(y0, y1));
 }
 // The upper halves cleared before the SSE2 code that follows: left dirty, every SSE2
 // instruction after them would wait on them (the compiler's own clearing misses a tail call).
