@@ -49,6 +49,11 @@ public:
     {
         m_step = V::Build([&](int k) { return m_osc[k] ? m_osc[k]->incStep : 0.0; });
     }
+    // The increments now and their steps, for a caller that retargets the steps itself at a
+    // control tick (as TableOsc::Service would).
+    T Increments() const { return m_in; }
+    T Steps() const { return m_step; }
+    void SetSteps(T step) { m_step = step; }
     // Phase and increment back into the oscillators (a control tick reads the increment).
     KORVO_LANES_INLINE void Store() const
     {
@@ -81,8 +86,8 @@ public:
             // The square subtracts a second read a duty ahead; the other lanes subtract a
             // read of silence, 0, which leaves the first read as it is.
             const T a = Read(tables.first, tables.length, tables.last, ph);
-            const T b = Read(tables.second, tables.length2, tables.last2,
-                             WrapOnce(V::Add(ph, offset)));
+            const T b =
+                Read(tables.second, tables.length2, tables.last2, WrapOnce(V::Add(ph, offset)));
             store(i, V::Neg(V::Sub(a, b)));
             in = V::Add(in, step);
             ph = WrapOnce(V::Add(ph, in));
