@@ -49,6 +49,13 @@ public:
     {
         m_step = V::Build([&](int k) { return m_osc[k] ? m_osc[k]->incStep : 0.0; });
     }
+    bool AnySquare() const
+    {
+        for (int k = 0; k < N; ++k)
+            if (m_square[k])
+                return true;
+        return false;
+    }
     // The increments now and their steps, for a caller that retargets the steps itself at a
     // control tick (as TableOsc::Service would).
     T Increments() const { return m_in; }
@@ -69,7 +76,9 @@ public:
 
     // n samples of every lane, store(i, lanes) taking sample i. The state stays in locals
     // (registers) over the run.
-    template <class Store> KORVO_LANES_INLINE void Render(int n, Store store)
+    // Render<false> when no lane is a square (AnySquare() is false): the second read, which
+    // would read silence in every lane, is left out.
+    template <bool kSquare = true, class Store> KORVO_LANES_INLINE void Render(int n, Store store)
     {
         const T zero = V::Zero();
         const T one = V::Set1(1.0);
@@ -86,9 +95,13 @@ public:
             // The square subtracts a second read a duty ahead; the other lanes subtract a
             // read of silence, 0, which leaves the first read as it is.
             const T a = Read(tables.first, tables.length, tables.last, ph);
-            const T b =
-                Read(tables.second, tables.length2, tables.last2, WrapOnce(V::Add(ph, offset)));
-            store(i, V::Neg(V::Sub(a, b)));
+            if constexpr (kSquare) {
+                const T b =
+                    Read(tables.second, tables.length2, tables.last2, WrapOnce(V::Add(ph, offset)));
+                store(i, V::Neg(V::Sub(a, b)));
+            } else {
+                store(i, V::Neg(a));
+            }
             in = V::Add(in, step);
             ph = WrapOnce(V::Add(ph, in));
             if (V::Mask(V::Or(V::Ge(ph, one), V::Lt(ph, zero))) != 0)

@@ -194,16 +194,25 @@ void SndOsc::GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* 
         }
         size = 0;
     };
-    for (int k = 0; k < count; ++k) {
-        double duty;
-        if (osc[k]->Table(mute[k], duty) == nullptr) {
-            osc[k]->Generate(bufs[k], n, mute[k]);
-            continue;
-        }
-        tables[size] = osc[k];
-        tableBufs[size] = bufs[k];
-        if (++size == width) {
-            flush();
+    // The squares first, among themselves: the other waveforms read their table once per
+    // sample, the square twice.
+    for (const bool squares : {true, false}) {
+        for (int k = 0; k < count; ++k) {
+            double duty;
+            if (osc[k]->Table(mute[k], duty) == nullptr) {
+                if (!squares) {
+                    osc[k]->Generate(bufs[k], n, mute[k]);
+                }
+                continue;
+            }
+            if ((osc[k]->waveType == SQUARE) != squares) {
+                continue;
+            }
+            tables[size] = osc[k];
+            tableBufs[size] = bufs[k];
+            if (++size == width) {
+                flush();
+            }
         }
     }
     flush();

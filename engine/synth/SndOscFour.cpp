@@ -47,6 +47,7 @@ void SndOsc::GenerateFour(SndOsc* const* osc, double* const* bufs, int n)
         tables[k] = osc[k] != nullptr ? osc[k]->Table(false, duty[k]) : nullptr;
     }
     korvo::dsp::TableOscLanes<Lanes4> lanes(tables, duty);
+    const bool square = lanes.AnySquare();
     // The pitch ramps (RampPitch) in the same loop: their additions hide under the phases'.
     __m256d pitch = Lanes4::Build([&](int k) { return osc[k] != nullptr ? osc[k]->pitch : 0.0; });
     __m256d step = Lanes4::Build([&](int k) { return osc[k] != nullptr ? osc[k]->step : 0.0; });
@@ -113,13 +114,17 @@ void SndOsc::GenerateFour(SndOsc* const* osc, double* const* bufs, int n)
                 out[k] = osc[k] != nullptr ? bufs[k] + i : nullptr;
             __m256d p = pitch;
             const __m256d s = step;
-            lanes.Render(count, [&](int j, __m256d x) {
+            const auto store = [&](int j, __m256d x) {
                 Lanes4::Each(x, [&](int k, double y) {
                     if (out[k] != nullptr)
                         out[k][j] = y;
                 });
                 p = _mm256_add_pd(p, s);
-            });
+            };
+            if (square)
+                lanes.Render(count, store);
+            else
+                lanes.Render<false>(count, store);
             pitch = p;
         },
         [&](int q) {
