@@ -166,6 +166,39 @@ BENCHMARK(BM_RenderVoices)
     ->Args({kDefaultVoice, 1})
     ->Args({kDefaultVoice, 128});
 
+// One block of 32 full voices that a note-off (or a later note) has cut short: their outputs
+// fade over 40 ms, about four blocks. The voices start again (outside the timing) once they
+// have ended.
+void BM_RenderFadingVoices(benchmark::State& state)
+{
+    constexpr int kVoices = 32;
+    Prepare(kFullVoice);
+    std::vector<float> l(kBlock), r(kBlock);
+    gAllocations = 0;
+    for (auto _ : state) {
+        if (gDrum.GetVoiceCount() == 0) {
+            state.PauseTiming();
+            gDrum.DeleteFinishedVoices();
+            for (int i = 0; i < kVoices; ++i)
+                gDrum.StartVoice(0, 127, false);
+            RenderEngineBlock(kBlock, l.data(), r.data());
+            gDrum.StopAll();
+            state.ResumeTiming();
+        }
+        gCountAllocations = true;
+        RenderMeasuredBlock(l.data(), r.data());
+        gCountAllocations = false;
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["voices_realtime"] = benchmark::Counter(
+        kVoices * kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["allocs_per_block"] =
+        benchmark::Counter(double(gAllocations.load()) / double(state.iterations()));
+    state.SetLabel("full voice, fading");
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_RenderFadingVoices);
+
 // One StartVoice: copy of the instrument under the kit lock, partial set-up (spline table,
 // metallic cluster, filter coefficients), append to the voice list.
 void BM_StartVoice(benchmark::State& state)
@@ -302,6 +335,7 @@ int main(int argc, char** argv)
     const char* renders[][2] = {
         {"BM_RenderVoices/instrument:0/voices:32", "full voices in real time"},
         {"BM_RenderVoices/instrument:1/voices:128", "default-kit voices in real time"},
+        {"BM_RenderFadingVoices", "fading full voices in real time"},
     };
     for (const auto& rr : renders)
         if (const auto* r = reporter.Find(rr[0])) {
