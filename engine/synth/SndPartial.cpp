@@ -3,6 +3,8 @@
 #include "engine/model/PartialParam.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -189,6 +191,10 @@ inline V Max(V a, V b)
 {
     return _mm_max_pd(a, b);
 }
+inline V And(V a, V b)
+{
+    return _mm_and_pd(a, b);
+}
 inline V Or(V a, V b)
 {
     return _mm_or_pd(a, b);
@@ -324,6 +330,10 @@ inline V Min(V a, V b)
 inline V Max(V a, V b)
 {
     return _mm256_max_pd(a, b);
+}
+inline V And(V a, V b)
+{
+    return _mm256_and_pd(a, b);
 }
 inline V Or(V a, V b)
 {
@@ -636,8 +646,7 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
 {
     // The oscillators first, the table oscillators side by side whatever their chains. Then
     // the chains: partials whose chains run the same loop go side by side, four at a time
-    // where the processor has AVX, else two; a fading output takes its own path per sample,
-    // alone.
+    // where the processor has AVX, else two, whether their outputs fade or not.
     const int n = BlockLength();
     int width = 1;
 #if defined(KORVO_PARTIAL_LANES)
@@ -662,17 +671,9 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
             ++oscs;
         }
         SndOsc::GenerateGroup(osc, oscBufs, mute, oscs, n);
-        for (int k = 0; k < m; ++k) {
-            SndPartial& p = *parts[from + k];
-            if (!waiting[k])
-                continue;
-            plans[k] = p.MakePlan();
-            if (width == 1 || (!plans[k].silent && p.m_vca.truncating)) {
-                SndPartial* self = &p;
-                Drive<1>(&self, bufs + from + k, plans[k]);
-                waiting[k] = false;
-            }
-        }
+        for (int k = 0; k < m; ++k)
+            if (waiting[k])
+                plans[k] = parts[from + k]->MakePlan();
         for (int a = 0; a < m; ++a) {
             if (!waiting[a])
                 continue;

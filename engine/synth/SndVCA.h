@@ -82,6 +82,6 @@ public:
     double fadeStep = 0.0;
     bool silentWhenEmpty = false;
 
-private:
+    // A fade (or a faded level) at or below this has ended.
     static constexpr double kOffLevel = 1e-05;
 };

@@ -8,7 +8,9 @@
 #include "engine/synth/SndVoice.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -196,9 +198,10 @@ TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
 
 // Partials rendered side by side give, bit for bit, what each gives alone: for every
 // routing, with the low-pass on and off, a signal hot enough to reach the curve's clipped
-// ends, a pitch released from a sustain point, a fade started part way (that partial then
-// goes alone) and a silent output stage; five alike (four side by side and one alone) and three
-// alike (two and one).
+// ends, a pitch released from a sustain point, fades beside steady partials (one from the
+// first sample, one started part way and started again, one of an output envelope that has
+// already ended; they run to their end while the others go on) and a silent output stage;
+// five alike (four side by side and one alone) and three alike (two and one).
 TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
 {
     struct Case
@@ -264,6 +267,13 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
                     params[side][k] = base;
                     params[side][k].m_type = types[k];
                     params[side][k].gNoteNo = 50 + 7 * k;
+                    if (k == 0 && !c.silentOut) {
+                        // An output envelope that ends (at 0.3) before the partial is cut.
+                        auto& out = params[side][k].m_vcaParam.m_envParam.m_controlPoints;
+                        out.RemoveAll();
+                        out.AddPoint(1e-05, 1.0, true, false);
+                        out.AddPoint(0.05, 0.3, false, false);
+                    }
                     curves[side][k].SetParam(&params[side][k].m_waveShaping);
                     curves[side][k].Start();
                     parts[side][k].SetIndex(k);
@@ -274,16 +284,20 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
                     groupBufs[k] = buf[1][k].data();
                 }
             }
-            for (int block = 0; block < 12; ++block) {
+            // Block -> partials cut short before it.
+            const std::vector<int> cuts[] = {{2}, {}, {}, {}, {}, {}, {1}, {}, {0, 1}};
+            for (int block = 0; block < 16; ++block) {
                 if (block == 3) {
                     for (int k = 0; k < count; ++k) {
                         parts[0][k].StartRelease();
                         parts[1][k].StartRelease();
                     }
                 }
-                if (block == 6) {
-                    parts[0][1].Truncate();
-                    parts[1][1].Truncate();
+                if (block < int(std::size(cuts))) {
+                    for (int k : cuts[block]) {
+                        parts[0][k].Truncate();
+                        parts[1][k].Truncate();
+                    }
                 }
                 for (int k = 0; k < count; ++k)
                     parts[0][k].Generate(buf[0][k].data());
@@ -295,7 +309,12 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
                     ASSERT_EQ(parts[1][k].IsOFF(), parts[0][k].IsOFF());
                 }
             }
-            EXPECT_GT(PeakAbs(buf[1][0]), c.silentOut ? -1.0 : 0.01);
+            // The fades have ended; the partials never cut short still sound.
+            for (int k = 0; k < count; ++k)
+                EXPECT_EQ(parts[1][k].IsOFF(), k <= 2 || c.silentOut) << "partial " << k;
+            if (!c.silentOut && count > 3) {
+                EXPECT_GT(PeakAbs(buf[1][count - 1]), 0.01);
+            }
         }
     }
 }
