@@ -251,9 +251,13 @@ void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
             noise = gWhiteNoise[noiseIndex].data();
             size = int(gWhiteNoise[noiseIndex].size());
         }
-        for (int i = from; i < from + count; ++i) {
-            buf[i] = i < size ? noise[i] : 0.0;
+        // Past the stream's end: silence.
+        const int end = from + count;
+        const int inside = std::clamp(size, from, end);
+        if (inside > from) {
+            std::copy(noise + from, noise + inside, b);
         }
+        std::fill(buf + inside, buf + end, 0.0);
         break;
     }
     default:
@@ -266,7 +270,10 @@ void SndOsc::Generate(double* buf, int n, bool mute)
 {
     double duty;
     const bool table = Table(mute, duty) != nullptr;
-    // The other waveforms do not follow the pitch: the whole block at once, then the pitch.
+    const bool pitched = Table(false, duty) != nullptr;
+    // The other waveforms do not follow the pitch: the whole block at once. Where the pitch
+    // is never heard (metallic, noise, silence), its envelope is still walked, for its
+    // sustain point, but its ramp is not followed.
     if (!table && n > 0) {
         RenderWave(buf, 0, n, mute);
     }
@@ -275,7 +282,7 @@ void SndOsc::Generate(double* buf, int n, bool mute)
         [&](int i, int count) {
             if (table) {
                 Render(buf, i, count, mute);
-            } else {
+            } else if (pitched) {
                 RampPitch(count);
             }
         },

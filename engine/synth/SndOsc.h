@@ -53,6 +53,8 @@ public:
     static double ClampFreq(double f);
 
     const PartialParam* m_param = nullptr;
+    // The pitch envelope's ramp (its value, not yet in Hz) and its step per sample; followed
+    // only for the table waveforms, the others never sound it.
     double pitch = 0.0;
     double step = 0.0;
     SndEnv m_pitchEnv;
