@@ -88,7 +88,7 @@ template <int kRegs> void AddSquares(Square* s, int live, double* out, int n, do
 // (chosen at run time): the same comparisons and phase steps per square.
 template <int kRegs>
 __attribute__((target("avx2"))) void AddSquaresAvx2(Square* s, int live, double* out, int n,
-                                                     double duty)
+                                                    double duty)
 {
     __m256d phase[kRegs];
     __m256d inc[kRegs];
@@ -111,8 +111,8 @@ __attribute__((target("avx2"))) void AddSquaresAvx2(Square* s, int live, double*
             below = _mm256_sub_epi64(below,
                                      _mm256_castpd_si256(_mm256_cmp_pd(phase[r], d, _CMP_LT_OQ)));
             phase[r] = _mm256_add_pd(phase[r], inc[r]);
-            phase[r] = _mm256_sub_pd(
-                phase[r], _mm256_and_pd(_mm256_cmp_pd(phase[r], one, _CMP_GT_OQ), one));
+            phase[r] = _mm256_sub_pd(phase[r],
+                                     _mm256_and_pd(_mm256_cmp_pd(phase[r], one, _CMP_GT_OQ), one));
         }
         const __m128i pairs =
             _mm_add_epi64(_mm256_castsi256_si128(below), _mm256_extracti128_si256(below, 1));
@@ -143,6 +143,13 @@ bool HasAvx2()
 } // namespace
 
 void MetallicSquares::Step(double* out, int n, double duty)
+{
+    Sums(out, n, duty);
+    MetallicSquares* self = this;
+    CutDC(&self, &out, 1, n);
+}
+
+void MetallicSquares::Sums(double* out, int n, double duty)
 {
     for (int i = 0; i < n; ++i) {
         out[i] = 0.0;
@@ -186,18 +193,59 @@ void MetallicSquares::Step(double* out, int n, double duty)
     for (; k < count; ++k) {
         AddSquare(squares[k], out, n, duty);
     }
-    const bool scale = !squares.empty();
-    double x1 = dcCut.x1, y1 = dcCut.y1;
-    const double R = dcCut.R;
-    for (int i = 0; i < n; ++i) {
-        const double x = scale ? out[i] * 0.1 : out[i];
-        const double y = x - x1 + R * y1;
-        x1 = x;
-        y1 = y;
-        out[i] = y;
+}
+
+namespace {
+
+// The scaling and DC cut of N sets in one loop, each set's operations in Step's order.
+template <int N> void CutDCSide(MetallicSquares* const* sets, double* const* outs, int n)
+{
+    double x1[N], y1[N], r[N], gain[N];
+    double* out[N];
+    for (int k = 0; k < N; ++k) {
+        x1[k] = sets[k]->dcCut.x1;
+        y1[k] = sets[k]->dcCut.y1;
+        r[k] = sets[k]->dcCut.R;
+        // A sum times 1.0 is the sum itself.
+        gain[k] = sets[k]->squares.empty() ? 1.0 : 0.1;
+        out[k] = outs[k];
     }
-    dcCut.x1 = x1;
-    dcCut.y1 = y1;
+    for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 4
+        for (int k = 0; k < N; ++k) {
+            const double x = out[k][i] * gain[k];
+            const double y = x - x1[k] + r[k] * y1[k];
+            x1[k] = x;
+            y1[k] = y;
+            out[k][i] = y;
+        }
+    }
+    for (int k = 0; k < N; ++k) {
+        sets[k]->dcCut.x1 = x1[k];
+        sets[k]->dcCut.y1 = y1[k];
+    }
+}
+
+} // namespace
+
+void MetallicSquares::CutDC(MetallicSquares* const* sets, double* const* outs, int count, int n)
+{
+    for (int from = 0; from < count; from += 4) {
+        switch (std::min(count - from, 4)) {
+        case 4:
+            CutDCSide<4>(sets + from, outs + from, n);
+            break;
+        case 3:
+            CutDCSide<3>(sets + from, outs + from, n);
+            break;
+        case 2:
+            CutDCSide<2>(sets + from, outs + from, n);
+            break;
+        default:
+            CutDCSide<1>(sets + from, outs + from, n);
+            break;
+        }
+    }
 }
 
 } // namespace korvo::dsp

@@ -70,6 +70,11 @@ public:
     // the squares run over the whole block in groups, side by side (four to a register where
     // the processor has AVX2).
     void Step(double* out, int n, double duty);
+    // Step(out, n, duty) in two halves, for a caller with several sets: Sums writes the
+    // squares' sums, then CutDC(sets, outs, count, n) scales and DC-blocks outs[k] for
+    // sets[k], k < count, the sets side by side so that their filters' recurrences overlap.
+    void Sums(double* out, int n, double duty);
+    static void CutDC(MetallicSquares* const* sets, double* const* outs, int count, int n);
 
     std::vector<Square> squares;
     DCCut dcCut;

@@ -61,3 +61,8 @@ void MetallicOsc::Generate(double* out, int n)
 {
     m_squares.Step(out, n, m_param ? m_param->m_duty : 0.5);
 }
+
+void MetallicOsc::GenerateSums(double* out, int n)
+{
+    m_squares.Sums(out, n, m_param ? m_param->m_duty : 0.5);
+}

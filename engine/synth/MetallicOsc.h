@@ -21,6 +21,9 @@ public:
     double GenerateSample();
     // n samples, as n calls of GenerateSample give them.
     void Generate(double* out, int n);
+    // Generate in two halves, for a caller with several oscillators: the squares' sums here,
+    // then MetallicSquares::CutDC over the oscillators' m_squares.
+    void GenerateSums(double* out, int n);
 
     int count = 0; // oscillators in use (6 for the fixed set)
     static constexpr const double* m_korvoSet = korvo::dsp::MetallicSquares::kKorvoSet;

@@ -194,13 +194,29 @@ void SndOsc::GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* 
         }
         size = 0;
     };
+    // The metallic clusters' DC cuts four side by side, after their sums.
+    korvo::dsp::MetallicSquares* metallic[4];
+    double* metallicBufs[4];
+    int metallics = 0;
     // The squares first, among themselves: the other waveforms read their table once per
     // sample, the square twice.
     for (const bool squares : {true, false}) {
         for (int k = 0; k < count; ++k) {
             double duty;
             if (osc[k]->Table(mute[k], duty) == nullptr) {
-                if (!squares) {
+                if (squares) {
+                    continue;
+                }
+                if (osc[k]->waveType == Metallic && !mute[k]) {
+                    osc[k]->m_metallic.GenerateSums(bufs[k], n);
+                    osc[k]->Walk(n);
+                    metallic[metallics] = &osc[k]->m_metallic.m_squares;
+                    metallicBufs[metallics] = bufs[k];
+                    if (++metallics == 4) {
+                        korvo::dsp::MetallicSquares::CutDC(metallic, metallicBufs, 4, n);
+                        metallics = 0;
+                    }
+                } else {
                     osc[k]->Generate(bufs[k], n, mute[k]);
                 }
                 continue;
@@ -216,6 +232,7 @@ void SndOsc::GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* 
         }
     }
     flush();
+    korvo::dsp::MetallicSquares::CutDC(metallic, metallicBufs, metallics, n);
 }
 
 void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
@@ -269,20 +286,30 @@ void SndOsc::RenderWave(double* buf, int from, int count, bool mute)
 void SndOsc::Generate(double* buf, int n, bool mute)
 {
     double duty;
-    const bool table = Table(mute, duty) != nullptr;
-    const bool pitched = Table(false, duty) != nullptr;
-    // The other waveforms do not follow the pitch: the whole block at once. Where the pitch
-    // is never heard (metallic, noise, silence), its envelope is still walked, for its
-    // sustain point, but its ramp is not followed.
-    if (!table && n > 0) {
-        RenderWave(buf, 0, n, mute);
+    if (Table(mute, duty) == nullptr) {
+        // The other waveforms do not follow the pitch: the whole block at once.
+        if (n > 0) {
+            RenderWave(buf, 0, n, mute);
+        }
+        Walk(n);
+        return;
     }
     korvo::dsp::RunBetweenTicks(
         n, [&](int m) { return QuietRun(m); },
-        [&](int i, int count) {
-            if (table) {
-                Render(buf, i, count, mute);
-            } else if (pitched) {
+        [&](int i, int count) { Render(buf, i, count, mute); }, [&](int q) { Skip(q); },
+        [&] { Tick(); });
+}
+
+void SndOsc::Walk(int n)
+{
+    // Where the pitch is never heard (metallic, noise, silence), its envelope is still walked,
+    // for its sustain point, but its ramp is not followed.
+    double duty;
+    const bool pitched = Table(false, duty) != nullptr;
+    korvo::dsp::RunBetweenTicks(
+        n, [&](int m) { return QuietRun(m); },
+        [&](int, int count) {
+            if (pitched) {
                 RampPitch(count);
             }
         },

@@ -30,7 +30,8 @@ public:
 
     // osc[k]->Generate(bufs[k], n, mute[k]) for k < count. The table oscillators (sine, saw,
     // triangle, square, not muted) go side by side: four to a register where the processor
-    // has AVX2 (HasFourLanes), else two in one loop; the others render alone.
+    // has AVX2 (HasFourLanes), else two in one loop; the metallic clusters' DC cuts go four
+    // in one loop; the others render alone.
     static void GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* mute, int count,
                               int n);
     // Whether GenerateGroup takes the four-lane path on this processor.
@@ -77,6 +78,9 @@ private:
     void RenderWave(double* buf, int from, int count, bool mute);
     // The pitch ramped over count samples (Render's second half).
     void RampPitch(int count);
+    // The pitch envelope over n samples for a waveform that does not follow it (the ramp
+    // only where a table waveform is muted).
+    void Walk(int n);
     // Generate for two table oscillators in one loop, their phase recurrences overlapping.
     static void GenerateTwo(SndOsc* const* osc, double* const* bufs, int n);
     // Generate for up to four table oscillators (a null osc[k] is an empty lane), one per

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -136,8 +137,8 @@ TEST(SndOsc, SilentTypes)
 // where the processor has AVX2) give bit for bit what each gives alone: pitch sweeps that
 // change tables on the way up and down, a detune that pushes the increment past a whole cycle
 // per sample, square duties at 0, near 0, near 1 and beyond 1, pitch envelopes out of step
-// with each other, a release part way, blocks of odd lengths, and a metallic, a noise, a muted
-// and a silent oscillator among them. Ten oscillators leave two lanes of a register empty.
+// with each other, a release part way, blocks of odd lengths, and metallic, noise, muted and
+// silent oscillators among them. Ten oscillators leave two lanes of a register empty.
 TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
 {
     struct Osc
@@ -169,6 +170,9 @@ TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
         {SQUARE, 55, 1.5, 0.0, kDown, false},
         {SIN, 69, 0.5, 0.0, kHigh, false},
         {TRIANGLE, 33, 0.5, 4800.0, kHigh, false},
+        {Metallic, 60, 0.5, 0.0, kDown, false},
+        {Metallic, 60, 0.5, 0.0, kUp, false},
+        {Metallic, 60, 0.5, 0.0, kHigh, false},
     };
     constexpr int kCount = int(std::size(oscs));
     PartialParam params[kCount];
@@ -178,7 +182,9 @@ TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
         p = partial(o.type, o.note);
         p.m_duty = o.duty;
         p.m_detune = o.detune;
-        p.m_metallic.m_bKorvoSet = true; // no random phases
+        // The fixed set, and log-spaced sets of other sizes (their phases drawn from rand()).
+        p.m_metallic.m_bKorvoSet = k == 5;
+        p.m_metallic.m_num = k - 10;
         auto& pitch = p.m_pitchEnv.m_controlPoints;
         if (o.pitch == kUp)
             setPoints(pitch, {{0, 0.02}, {600, 60.0, true}, {9000, 0.01}});
@@ -197,6 +203,7 @@ TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
         for (int side = 0; side < 2; ++side) {
             for (int k = 0; k < count; ++k) {
                 SndOsc& o = osc[side][k];
+                std::srand(unsigned(k)); // the same phases on both sides
                 o.SetParam(&params[k]);
                 o.SetType(params[k].m_type);
                 o.Start(false);
