@@ -190,8 +190,8 @@ void BM_RenderFadingVoices(benchmark::State& state)
         gCountAllocations = false;
         benchmark::DoNotOptimize(l.data());
     }
-    state.counters["voices_realtime"] = benchmark::Counter(
-        kVoices * kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["voices_realtime"] =
+        benchmark::Counter(kVoices * kBlockSeconds, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocs_per_block"] =
         benchmark::Counter(double(gAllocations.load()) / double(state.iterations()));
     state.SetLabel("full voice, fading");
