@@ -3,7 +3,12 @@
 // the 101-entry transfer-curve lookup), so each lane gives the scalar samples bit for bit.
 // Lanes2 is SSE2 (part of every x86-64 processor). Lanes4 is AVX2, compiled only in a
 // translation unit built for it (KORVO_LANES_AVX2 defined, under a target pragma) and chosen
-// at run time.
+// at run time. Lanes8 is AVX-512 (F and DQ), likewise in a translation unit of its own
+// (KORVO_LANES_AVX512); it has what the filter runs need.
+//
+// Every gather starts from a register of zeros: a gather merges into its destination, so
+// with whatever register the compiler picks for it, each read would wait for that register's
+// last use, often the previous sample's read, and the samples would no longer overlap.
 //
 // Everything here has internal linkage: each translation unit compiles its own copy for its
 // own instruction set, so no AVX code can stand in for a baseline copy at link time.
@@ -17,7 +22,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(KORVO_LANES_AVX2)
+#if defined(KORVO_LANES_AVX2) || defined(KORVO_LANES_AVX512)
 #include <immintrin.h>
 #endif
 
@@ -83,6 +88,32 @@ struct Lanes2
 };
 #endif
 
+#if defined(KORVO_LANES_AVX2) || defined(KORVO_LANES_AVX512)
+// A gather mask with every lane set, which the compiler cannot see through: for a mask it
+// knows to be full it would drop the zero source (and the register's dependency with it).
+template <class M> KORVO_LANES_INLINE M AllLanes();
+template <> KORVO_LANES_INLINE __m128 AllLanes<__m128>()
+{
+    __m128 m = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __asm__("" : "+x"(m));
+    return m;
+}
+template <> KORVO_LANES_INLINE __m256d AllLanes<__m256d>()
+{
+    __m256d m = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __asm__("" : "+x"(m));
+    return m;
+}
+#endif
+#if defined(KORVO_LANES_AVX512)
+template <> KORVO_LANES_INLINE __mmask8 AllLanes<__mmask8>()
+{
+    __mmask8 m = 0xFF;
+    __asm__("" : "+k"(m));
+    return m;
+}
+#endif
+
 #if defined(KORVO_LANES_AVX2)
 struct Lanes4
 {
@@ -138,7 +169,8 @@ struct Lanes4
     static KORVO_LANES_INLINE T Read(Tables t, T pos)
     {
         const __m256i at = _mm256_add_epi64(t, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(pos)));
-        return _mm256_cvtps_pd(_mm256_i64gather_ps(static_cast<const float*>(nullptr), at, 4));
+        return _mm256_cvtps_pd(_mm256_mask_i64gather_ps(
+            _mm_setzero_ps(), static_cast<const float*>(nullptr), at, AllLanes<__m128>(), 4));
     }
     // As Lanes2::ReadPairs, by two gathers over each lane's address in units of a double.
     using PairTables = __m256i;
@@ -154,8 +186,70 @@ struct Lanes4
         const __m256i at =
             _mm256_add_epi64(t, _mm256_cvtepi32_epi64(_mm_min_epi32(i, _mm_set1_epi32(last))));
         const double* const base = nullptr;
-        l = _mm256_i64gather_pd(base, at, 8);
-        h = _mm256_i64gather_pd(base, _mm256_add_epi64(at, _mm256_set1_epi64x(1)), 8);
+        const __m256d all = AllLanes<__m256d>();
+        l = _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, at, all, 8);
+        h = _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base,
+                                     _mm256_add_epi64(at, _mm256_set1_epi64x(1)), all, 8);
+    }
+};
+#endif
+
+#if defined(KORVO_LANES_AVX512)
+// Comparisons give all-ones lanes, as in SSE2 and AVX2 (a mask register widened), so the
+// lanes' code reads the same for every width.
+struct Lanes8
+{
+    using T = __m512d;
+    static constexpr int N = 8;
+    template <class F> static KORVO_LANES_INLINE T Build(F f)
+    {
+        return _mm512_set_pd(f(7), f(6), f(5), f(4), f(3), f(2), f(1), f(0));
+    }
+    template <class F> static KORVO_LANES_INLINE void Each(T x, F f)
+    {
+        const __m256d halves[2] = {_mm512_castpd512_pd256(x), _mm512_extractf64x4_pd(x, 1)};
+        for (int h = 0; h < 2; ++h) {
+            const __m128d lo = _mm256_castpd256_pd128(halves[h]);
+            const __m128d hi = _mm256_extractf128_pd(halves[h], 1);
+            f(4 * h, _mm_cvtsd_f64(lo));
+            f(4 * h + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+            f(4 * h + 2, _mm_cvtsd_f64(hi));
+            f(4 * h + 3, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+        }
+    }
+    static T Set1(double x) { return _mm512_set1_pd(x); }
+    static T Zero() { return _mm512_setzero_pd(); }
+    static T Add(T a, T b) { return _mm512_add_pd(a, b); }
+    static T Sub(T a, T b) { return _mm512_sub_pd(a, b); }
+    static T Mul(T a, T b) { return _mm512_mul_pd(a, b); }
+    static T Min(T a, T b) { return _mm512_min_pd(a, b); }
+    static T Max(T a, T b) { return _mm512_max_pd(a, b); }
+    static T And(T a, T b) { return _mm512_and_pd(a, b); }
+    static T AndNot(T a, T b) { return _mm512_andnot_pd(a, b); }
+    static T Or(T a, T b) { return _mm512_or_pd(a, b); }
+    static T Widen(__mmask8 m) { return _mm512_castsi512_pd(_mm512_movm_epi64(m)); }
+    static T Ge(T a, T b) { return Widen(_mm512_cmp_pd_mask(a, b, _CMP_GE_OQ)); }
+    static T Le(T a, T b) { return Widen(_mm512_cmp_pd_mask(a, b, _CMP_LE_OQ)); }
+    static T Lt(T a, T b) { return Widen(_mm512_cmp_pd_mask(a, b, _CMP_LT_OQ)); }
+    static T Unordered(T a, T b) { return Widen(_mm512_cmp_pd_mask(a, b, _CMP_UNORD_Q)); }
+    // As Lanes4::ReadPairs, eight addresses to a register.
+    using PairTables = __m512i;
+    static KORVO_LANES_INLINE PairTables MakePairTables(const double* const* t)
+    {
+        const auto at = [&](int k) { return static_cast<long long>(std::uintptr_t(t[k]) / 8); };
+        return _mm512_set_epi64(at(7), at(6), at(5), at(4), at(3), at(2), at(1), at(0));
+    }
+    static KORVO_LANES_INLINE void ReadPairs(PairTables t, T pos, int last, T& whole, T& l, T& h)
+    {
+        const __m256i i = _mm512_cvttpd_epi32(pos);
+        whole = _mm512_cvtepi32_pd(i);
+        const __m512i at = _mm512_add_epi64(
+            t, _mm512_cvtepi32_epi64(_mm256_min_epi32(i, _mm256_set1_epi32(last))));
+        const double* const base = nullptr;
+        const __mmask8 all = AllLanes<__mmask8>();
+        l = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), all, at, base, 8);
+        h = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), all,
+                                     _mm512_add_epi64(at, _mm512_set1_epi64(1)), base, 8);
     }
 };
 #endif

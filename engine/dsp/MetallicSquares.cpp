@@ -63,6 +63,9 @@ template <int kRegs> void AddSquares(Square* s, int live, double* out, int n, do
     const __m128d one = _mm_set1_pd(1.0);
     for (int i = 0; i < n; ++i) {
         __m128i below = _mm_setzero_si128();
+        // Unrolled, so the phases stay in registers: through memory, each phase step would
+        // wait for a store to forward.
+#pragma GCC unroll 4
         for (int r = 0; r < kRegs; ++r) {
             // A true comparison is all ones: -1 as an integer.
             below = _mm_sub_epi64(below, _mm_castpd_si128(_mm_cmplt_pd(phase[r], d)));
@@ -107,12 +110,15 @@ __attribute__((target("avx2"))) void AddSquaresAvx2(Square* s, int live, double*
     const __m256d one = _mm256_set1_pd(1.0);
     for (int i = 0; i < n; ++i) {
         __m256i below = _mm256_setzero_si256();
+#pragma GCC unroll 4
         for (int r = 0; r < kRegs; ++r) {
             below = _mm256_sub_epi64(below,
                                      _mm256_castpd_si256(_mm256_cmp_pd(phase[r], d, _CMP_LT_OQ)));
-            phase[r] = _mm256_add_pd(phase[r], inc[r]);
-            phase[r] = _mm256_sub_pd(phase[r],
-                                     _mm256_and_pd(_mm256_cmp_pd(phase[r], one, _CMP_GT_OQ), one));
+            // The wrapped phase is computed beside the comparison and picked by it (x - 0.0
+            // is x): a shorter chain from one phase to the next than subtracting the masked 1.
+            const __m256d next = _mm256_add_pd(phase[r], inc[r]);
+            phase[r] = _mm256_blendv_pd(next, _mm256_sub_pd(next, one),
+                                        _mm256_cmp_pd(next, one, _CMP_GT_OQ));
         }
         const __m128i pairs =
             _mm_add_epi64(_mm256_castsi256_si128(below), _mm256_extracti128_si256(below, 1));

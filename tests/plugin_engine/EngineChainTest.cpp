@@ -611,10 +611,10 @@ TEST(EngineChain, NoisePartialsShareOneSequenceInRenderOrder)
     }
 }
 
-// Partials whose chains run alike render side by side (four or two to a register, as the
-// processor allows); each must give, bit for bit, what it gives rendered alone. Every routing
-// (an unknown one included), with and without the low-pass; the curve driven past its ends,
-// which are not at +-1.
+// Partials whose chains run alike render side by side (eight, four or two to a register, as
+// the processor allows); each must give, bit for bit, what it gives rendered alone. Every
+// routing (an unknown one included), with and without the low-pass; the curve driven past its
+// ends, which are not at +-1.
 TEST(EngineChain, PartialsSideBySideMatchPartialsAlone)
 {
     struct Route
@@ -669,12 +669,14 @@ TEST(EngineChain, PartialsSideBySideMatchPartialsAlone)
         return out;
     };
     for (int connect : {1, 0, 2})
-        for (int flags = 0; flags < 16; ++flags) {
+        for (int flags = 0; flags < 32; ++flags) {
             const Route r{connect, (flags & 8) != 0, (flags & 4) != 0, (flags & 2) != 0,
                           (flags & 1) != 0};
-            // Partials 0-3 alike; 4 and 5 alike, 6 and 7 alike with the other low-pass switch.
+            // All eight alike; or partials 0-3 alike, 4 and 5 alike, 6 and 7 alike with the
+            // other low-pass switch.
             Route other = r;
-            other.lowPass = !r.lowPass;
+            if (flags >= 16)
+                other.lowPass = !r.lowPass;
             Engine together(44100.0, kPiece);
             makeSineInst(together.model, 0, 36);
             for (int k = 0; k < 8; ++k)

@@ -231,5 +231,8 @@ template <class V> constexpr LanesDrives AllLanesDrives()
 // in AVX2 (a translation unit of its own; only where HasFourLanes() holds).
 void DriveChainFour(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c,
                     ChainTicks& ticks);
+// The same for eight partials in AVX-512 (only where HasEightLanes() holds).
+void DriveChainEight(int route, bool lowPass, double* const* b, int n, SndPartial::Chain* const* c,
+                     ChainTicks& ticks);
 
 } // namespace korvo::plg

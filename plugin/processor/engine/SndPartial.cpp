@@ -311,8 +311,10 @@ template <int N> void SndPartial::Drive(SndPartial* const* parts, const Plan& pl
 #if defined(__SSE2__)
             kPairDrives.drive[plan.route][lp](bufs, frames, cs, ticks);
 #endif
-        } else {
+        } else if constexpr (N == 4) {
             DriveChainFour(plan.route, plan.lowPass, bufs, frames, cs, ticks);
+        } else {
+            DriveChainEight(plan.route, plan.lowPass, bufs, frames, cs, ticks);
         }
     }
     for (int k = 0; k < N; ++k)
@@ -393,31 +395,48 @@ void SndPartial::DriveTwo(SndPartial* const* parts, int frames)
             Drive<1>(parts + k, parts[k]->MakePlan(), frames);
 }
 
-void SndPartial::GenerateFour(SndPartial* const* parts, int frames)
+// The frames of a piece for parts[0, n) when they share one buffer size, else -1.
+int SndPartial::SharedFrames(SndPartial* const* parts, int n, int frames)
 {
     const int size = parts[0]->m_bufferSize;
-    bool sameSize = true;
-    for (int k = 1; k < 4; ++k)
-        sameSize = sameSize && parts[k]->m_bufferSize == size;
-    if (!HasFourLanes() || !sameSize) {
-        GeneratePair(*parts[0], *parts[1], frames);
-        GeneratePair(*parts[2], *parts[3], frames);
-        return;
-    }
-    frames = std::min(std::max(frames, 0), size);
-    SndOsc* tables[4];
-    double* bufs[4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 1; k < n; ++k)
+        if (parts[k]->m_bufferSize != size)
+            return -1;
+    return std::min(std::max(frames, 0), size);
+}
+
+void SndPartial::Sources(SndPartial* const* parts, int n, int frames)
+{
+    SndOsc* tables[8];
+    double* bufs[8];
+    for (int k = 0; k < n; ++k) {
         SndPartial& p = *parts[k];
         tables[k] = !p.IsSilent() && p.m_osc.IsTable() ? &p.m_osc : nullptr;
         bufs[k] = p.m_buffer.get();
     }
-    SndOsc::GenerateTablesFour(tables, bufs, frames);
+    for (int g = 0; g < n; g += 4)
+        SndOsc::GenerateTablesFour(tables + g, bufs + g, frames);
     // The other sources after the table lanes, over their buffers; the noise is drawn in
     // partial order.
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < n; ++k)
         if (parts[k]->Begin(frames) && tables[k] == nullptr)
             parts[k]->m_osc.Generate(bufs[k], frames);
+}
+
+void SndPartial::GenerateFour(SndPartial* const* parts, int frames)
+{
+    const int shared = SharedFrames(parts, 4, frames);
+    if (!HasFourLanes() || shared < 0) {
+        GeneratePair(*parts[0], *parts[1], frames);
+        GeneratePair(*parts[2], *parts[3], frames);
+        return;
+    }
+    Sources(parts, 4, shared);
+    DriveFour(parts, shared);
+}
+
+void SndPartial::DriveFour(SndPartial* const* parts, int frames)
+{
     Plan plan;
     if (Alike(parts, 4, plan)) {
         Drive<4>(parts, plan, frames);
@@ -425,6 +444,24 @@ void SndPartial::GenerateFour(SndPartial* const* parts, int frames)
     }
     DriveTwo(parts, frames);
     DriveTwo(parts + 2, frames);
+}
+
+void SndPartial::GenerateEight(SndPartial* const* parts, int frames)
+{
+    const int shared = SharedFrames(parts, 8, frames);
+    if (!HasEightLanes() || shared < 0) {
+        GenerateFour(parts, frames);
+        GenerateFour(parts + 4, frames);
+        return;
+    }
+    Sources(parts, 8, shared);
+    Plan plan;
+    if (Alike(parts, 8, plan)) {
+        Drive<8>(parts, plan, shared);
+        return;
+    }
+    DriveFour(parts, shared);
+    DriveFour(parts + 4, shared);
 }
 
 } // namespace korvo::plg

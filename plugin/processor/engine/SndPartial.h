@@ -16,6 +16,8 @@ namespace korvo::plg {
 
 // Whether this processor (and build) has the four-lane paths (AVX2).
 bool HasFourLanes();
+// Whether it has the eight-lane paths (AVX-512 F and DQ).
+bool HasEightLanes();
 
 class SndPartial
 {
@@ -44,6 +46,9 @@ public:
     // GeneratePair for parts[0, 1] and parts[2, 3]; where the processor can (AVX2), the
     // table oscillators of the four side by side, and the four chains when they run alike.
     static void GenerateFour(SndPartial* const* parts, int frames);
+    // GenerateFour for parts[0, 4) and parts[4, 8); where the processor can (AVX-512), the
+    // eight chains side by side when they run alike.
+    static void GenerateEight(SndPartial* const* parts, int frames);
     // The output amplifier's fade.
     void Truncate() { m_vca.Truncate(); }
 
@@ -99,6 +104,13 @@ private:
     template <int N> static void Drive(SndPartial* const* parts, const Plan& plan, int frames);
     // The chains of parts[0, 1] after their oscillators: side by side when they run alike.
     static void DriveTwo(SndPartial* const* parts, int frames);
+    // The chains of parts[0, 4) after their oscillators: four, or two and two, side by side
+    // where they run alike.
+    static void DriveFour(SndPartial* const* parts, int frames);
+    static int SharedFrames(SndPartial* const* parts, int n, int frames);
+    // The sources of parts[0, n) (n of 4 or 8, where HasFourLanes() holds): the table
+    // oscillators four side by side, then the others in partial order; levels followed.
+    static void Sources(SndPartial* const* parts, int n, int frames);
 
     SndPartialParam m_param;
     SndOsc m_osc;

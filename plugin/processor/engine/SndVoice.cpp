@@ -167,8 +167,7 @@ void SndVoice::GeneratePiece(float* left, float* right, int frames, double maste
     SndPartial* parts[numPartials];
     for (int k = 0; k < numPartials; ++k)
         parts[k] = &m_partials[k];
-    SndPartial::GenerateFour(parts, frames);
-    SndPartial::GenerateFour(parts + 4, frames);
+    SndPartial::GenerateEight(parts, frames);
 
     const SndPartialParam& p0 = m_partials[0].Param();
     const int dest = p0.mAmpModDest;
