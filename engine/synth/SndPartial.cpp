@@ -379,9 +379,12 @@ inline V IndexToV(__m128i i)
 {
     return _mm256_cvtepi32_pd(i);
 }
+// The indices go through memory and are read back one by one: left to itself the compiler
+// takes them out of the register with extracts, which compete with the lanes' shuffles.
 inline void StoreIndex(int* at, __m128i i)
 {
     _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+    asm("" : "+m"(*reinterpret_cast<int(*)[4]>(at)));
 }
 inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
 {
