@@ -36,7 +36,14 @@ double SndVCF::Cutoff(double envValue) const
 
 void SndVCF::Service()
 {
-    m_filter.Service(Cutoff(m_env.Value()), SndObj::Finite(m_param->mReso, 0.0));
+    // The copied parameters stay as they are for the note: a held envelope value gives the
+    // cutoff of the last tick (NaN never matches).
+    const double env = m_env.Value();
+    if (!(env == m_serviceEnv)) {
+        m_serviceEnv = env;
+        m_serviceCutoff = Cutoff(env);
+    }
+    m_filter.Service(m_serviceCutoff, m_reso);
 }
 
 void SndVCF::Start(int velocity)
@@ -48,6 +55,8 @@ void SndVCF::Start(int velocity)
     m_velocityOffset =
         korvo::dsp::VelocityCutoffOffset(SndObj::Finite(m_param->mVeloEnvDepth, 0.0), velocity);
     m_filter.Begin(Cutoff(m_env.StartValue()));
+    m_reso = SndObj::Finite(m_param->mReso, 0.0);
+    m_serviceEnv = NAN;
     Service();
 }
 

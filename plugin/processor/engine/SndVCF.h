@@ -6,6 +6,8 @@
 #include "plugin/processor/engine/SndEnv.h"
 #include "plugin/processor/engine/SndParam.h"
 
+#include <cmath>
+
 namespace korvo::plg {
 
 class SndVCF
@@ -62,6 +64,10 @@ private:
     SndEnv m_env;
     korvo::dsp::StateVariableLowPass m_filter;
     double m_velocityOffset = 0.0;
+    double m_reso = 0.0;
+    // The envelope value of the last tick and its cutoff.
+    double m_serviceEnv = NAN;
+    double m_serviceCutoff = 0.0;
     double m_rate = 44100.0;
 };
 
