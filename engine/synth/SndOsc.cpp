@@ -170,10 +170,10 @@ void SndOsc::GenerateTwo(SndOsc* const* osc, double* const* bufs, int n)
 }
 
 void SndOsc::GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* mute, int count,
-                           int n)
+                           int n, int width)
 {
-    const bool four = HasFourLanes();
-    const int width = four ? 4 : 2;
+    const bool four = width == 4 && HasFourLanes();
+    width = four ? 4 : 2;
     SndOsc* tables[4] = {};
     double* tableBufs[4] = {};
     int size = 0;

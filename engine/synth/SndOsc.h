@@ -31,9 +31,10 @@ public:
     // osc[k]->Generate(bufs[k], n, mute[k]) for k < count. The table oscillators (sine, saw,
     // triangle, square, not muted) go side by side: four to a register where the processor
     // has AVX2 (HasFourLanes), else two in one loop; the metallic clusters' DC cuts go four
-    // in one loop; the others render alone.
+    // in one loop; the others render alone. `width` 2 takes the two-in-one-loop path on any
+    // processor (the default takes the widest the processor has).
     static void GenerateGroup(SndOsc* const* osc, double* const* bufs, const bool* mute, int count,
-                              int n);
+                              int n, int width = 4);
     // Whether GenerateGroup takes the four-lane path on this processor.
     static bool HasFourLanes();
 

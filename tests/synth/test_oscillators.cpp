@@ -193,8 +193,15 @@ TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
         else
             setPoints(pitch, {{0, 300.0}});
     }
-    for (int count : {kCount, 10}) {
-        SCOPED_TRACE(count);
+    // Four to a register where the processor can, and the two-in-one-loop path on any.
+    struct Run
+    {
+        int count, width;
+    };
+    for (const Run run : {Run{kCount, 4}, Run{10, 4}, Run{kCount, 2}}) {
+        const int count = run.count;
+        const int width = run.width;
+        SCOPED_TRACE(::testing::Message() << count << " oscillators, width " << width);
         SndOsc osc[2][kCount]; // [alone, group]
         std::vector<double> buf[2][kCount];
         SndOsc* group[kCount];
@@ -226,7 +233,7 @@ TEST(SndOsc, GroupGivesTheSamplesOfEachAlone)
             }
             for (int k = 0; k < count; ++k)
                 osc[0][k].Generate(buf[0][k].data(), n, oscs[k].mute);
-            SndOsc::GenerateGroup(group, groupBufs, mute, count, n);
+            SndOsc::GenerateGroup(group, groupBufs, mute, count, n, width);
             for (int k = 0; k < count; ++k) {
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ(buf[1][k][i], buf[0][k][i])
