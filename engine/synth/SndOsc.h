@@ -38,7 +38,7 @@ public:
     // Whether GenerateGroup takes the four-lane path on this processor.
     static bool HasFourLanes();
 
-    // Rendering in pieces between service points. Render writes samples [from, from + count)
+    // Rendering in runs between service points. Render writes samples [from, from + count)
     // of buf, none of them a service point past the first, and ramps the pitch over them;
     // Tick moves the pitch envelope one sample on and, at a service point, retargets the
     // pitch.
