@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,6 +41,20 @@ korvo::dsp::BlockPool& Pool()
     return *pool;
 }
 
+// Storage of deleted voices' partials, one pool for each number of sounding partials
+// (1..8). Never destroyed, as Pool().
+static_assert(alignof(SndPartial) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+korvo::dsp::BlockPool& PartialPool(int count)
+{
+    static korvo::dsp::BlockPool* const* pools = [] {
+        static korvo::dsp::BlockPool* made[VoiceParam::NumOfPartial];
+        for (int n = 1; n <= VoiceParam::NumOfPartial; ++n)
+            made[n - 1] = new korvo::dsp::BlockPool(sizeof(SndPartial) * size_t(n), 256);
+        return made;
+    }();
+    return *pools[count - 1];
+}
+
 } // namespace
 
 void* SndVoice::operator new(std::size_t size)
@@ -63,10 +78,40 @@ SndVoice::SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument
     : m_id(id), m_slot(slot), level(gInstLevel[slot]), pan(gInstPan[slot]),
       m_instrument(std::move(instrument)), m_param(m_instrument->param)
 {
-    for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
-        m_partial[k].SetIndex(k);
-        m_partial[k].SetParam(slot, &m_param.m_partialParam[k], &m_instrument->curves[k]);
+    int count = 0;
+    for (const PartialParam& p : m_param.m_partialParam)
+        count += p.m_type != NOP ? 1 : 0;
+    if (count == 0)
+        return;
+    m_sounding = static_cast<SndPartial*>(
+        PartialPool(count).Allocate(sizeof(SndPartial) * size_t(count)));
+    try {
+        // In partial order: the set-up draws the metallic phases from the shared sequence.
+        for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
+            const PartialParam& p = m_param.m_partialParam[k];
+            if (p.m_type == NOP)
+                continue;
+            SndPartial* partial = new (m_sounding + m_numSounding) SndPartial();
+            ++m_numSounding;
+            m_partial[k] = partial;
+            partial->SetIndex(k);
+            partial->SetParam(slot, &p, &m_instrument->curves[k]);
+        }
+    } catch (...) {
+        for (int j = m_numSounding; j-- > 0;)
+            m_sounding[j].~SndPartial();
+        PartialPool(count).Release(m_sounding, sizeof(SndPartial) * size_t(count));
+        throw;
     }
+}
+
+SndVoice::~SndVoice()
+{
+    if (m_sounding == nullptr)
+        return;
+    for (int j = m_numSounding; j-- > 0;)
+        m_sounding[j].~SndPartial();
+    PartialPool(m_numSounding).Release(m_sounding, sizeof(SndPartial) * size_t(m_numSounding));
 }
 
 void SndVoice::Start(int velocity, bool flag)
@@ -74,8 +119,8 @@ void SndVoice::Start(int velocity, bool flag)
     velocity = std::clamp(velocity, 0, 127);
     m_startFlag = flag;
     velocityGain = m_velocityCurve[static_cast<size_t>(velocity)];
-    for (SndPartial& p : m_partial)
-        p.Start(m_slot, velocity);
+    for (int j = 0; j < m_numSounding; ++j)
+        m_sounding[j].Start(m_slot, velocity);
     isOff = false;
     blocks = 0;
 }
@@ -90,28 +135,28 @@ void SndVoice::Stop()
 
 void SndVoice::StartRelease()
 {
-    for (SndPartial& p : m_partial)
-        p.StartRelease();
+    for (int j = 0; j < m_numSounding; ++j)
+        m_sounding[j].StartRelease();
 }
 
 void SndVoice::Truncate()
 {
-    for (SndPartial& p : m_partial)
-        p.Truncate();
+    for (int j = 0; j < m_numSounding; ++j)
+        m_sounding[j].Truncate();
 }
 
 bool SndVoice::IsSustain() const
 {
-    for (const SndPartial& p : m_partial)
-        if (p.IsSustain())
+    for (int j = 0; j < m_numSounding; ++j)
+        if (m_sounding[j].IsSustain())
             return true;
     return false;
 }
 
 void SndVoice::ChangeBuffSize()
 {
-    for (SndPartial& p : m_partial)
-        p.ChangeBuffSize();
+    for (int j = 0; j < m_numSounding; ++j)
+        m_sounding[j].ChangeBuffSize();
 }
 
 void SndVoice::Generate(double* left, double* right, double masterGain)
@@ -133,12 +178,12 @@ void SndVoice::GenerateBatch(SndVoice* const* voices, int count, double* left, d
         SndVoice& voice = *voices[v];
         voice.blocks += 1;
         for (int k = 0; k < kPartials; ++k) {
-            if (voice.m_partial[k].IsNop()) {
+            if (voice.m_partial[k] == nullptr) {
                 buf[v][k] = kSilence;
                 continue;
             }
             buf[v][k] = gPartialBuffers[v][k];
-            sounding[numSounding] = &voice.m_partial[k];
+            sounding[numSounding] = voice.m_partial[k];
             soundingBufs[numSounding] = gPartialBuffers[v][k];
             ++numSounding;
         }
@@ -154,8 +199,8 @@ void SndVoice::Mix(const double* const* buf, double* left, double* right, double
 
     // Partial states change only between blocks, so "all off" holds for every frame.
     bool allOff = true;
-    for (const SndPartial& p : m_partial)
-        allOff = allOff && p.IsOFF();
+    for (int j = 0; j < m_numSounding; ++j)
+        allOff = allOff && m_sounding[j].IsOFF();
     if (allOff && n > 0)
         isOff = true;
 
@@ -171,7 +216,7 @@ void SndVoice::Mix(const double* const* buf, double* left, double* right, double
     int summed[VoiceParam::NumOfPartial];
     int numSummed = 0;
     for (int k = modulated ? 1 : 0; k < VoiceParam::NumOfPartial; ++k)
-        if (!(modulated && k == source) && !m_partial[k].IsNop())
+        if (!(modulated && k == source) && m_partial[k] != nullptr)
             summed[numSummed++] = k;
 
     // Equal-power placement by the instrument's own pan, then the slot pan moves one

@@ -19,6 +19,7 @@ public:
     // binds the partials to it. The caller holds the kit lock (the level, pan and the
     // velocity-to-cutoff rows must not race with an edit of the slot).
     SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument> instrument);
+    ~SndVoice();
     SndVoice(const SndVoice&) = delete;
     SndVoice& operator=(const SndVoice&) = delete;
 
@@ -70,7 +71,13 @@ private:
     double pan;   // slot pan at construction
     std::shared_ptr<const PlayedInstrument> m_instrument;
     const VoiceParam& m_param; // m_instrument's record
-    SndPartial m_partial[VoiceParam::NumOfPartial];
+    // The partials with a waveform, in partial order, built out of line in one block sized
+    // to their number: a partial without waveform stays silent for the whole note (the
+    // instrument copy never changes), so it is neither built nor started. m_partial[k] is
+    // null for such a partial.
+    SndPartial* m_partial[VoiceParam::NumOfPartial] = {};
+    SndPartial* m_sounding = nullptr;
+    int m_numSounding = 0;
     bool isOff = true;
     unsigned blocks = 0;
     double velocityGain = 0.0;
