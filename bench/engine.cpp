@@ -199,8 +199,11 @@ void BM_RenderFadingVoices(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFadingVoices);
 
-// One StartVoice: copy of the instrument under the kit lock, partial set-up (spline table,
-// metallic cluster, filter coefficients), append to the voice list.
+// One StartVoice as the MIDI thread pays it: the slot's shared instrument copy looked up
+// under the kit lock, the voice built and started, appended to the voice list, and the voices
+// that ended since the previous start freed. Every 200 starts the voices are ended and
+// rendered out outside the timing; the next start frees them, so a timed start frees one
+// voice on average, as in steady play.
 void BM_StartVoice(benchmark::State& state)
 {
     const auto which = static_cast<Instrument>(state.range(0));
@@ -214,7 +217,6 @@ void BM_StartVoice(benchmark::State& state)
             gDrum.StopAll();
             for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
                 RenderEngineBlock(kBlock, l.data(), r.data());
-            gDrum.DeleteFinishedVoices();
             started = 0;
             state.ResumeTiming();
         }
@@ -226,7 +228,8 @@ BENCHMARK(BM_StartVoice)->ArgName("instrument")->Arg(kFullVoice)->Arg(kDefaultVo
 
 // NoteOn of the note table as MIDI drives it: also clears the 20-second wave-monitor buffer
 // before the voice start. Between two notes the monitor captures a short note (4 blocks,
-// about 46 ms), outside the timing.
+// about 46 ms), outside the timing. Ended voices are freed by the timed starts, as in
+// BM_StartVoice.
 void BM_NoteOnWithWaveBuffer(benchmark::State& state)
 {
     Prepare(kDefaultVoice);
@@ -243,7 +246,6 @@ void BM_NoteOnWithWaveBuffer(benchmark::State& state)
             gDrum.StopAll();
             for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
                 RenderEngineBlock(kBlock, l.data(), r.data());
-            gDrum.DeleteFinishedVoices();
             started = 0;
         }
         state.ResumeTiming();
