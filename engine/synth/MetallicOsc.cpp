@@ -9,11 +9,19 @@ using korvo::dsp::MetallicSquares;
 
 MetallicOsc::MetallicOsc() : m_squares(double(gSamplerate)) {}
 
-void MetallicOsc::SetParam(const MetallicParam* p)
+void MetallicOsc::SetParam(const MetallicParam* p, bool sounds)
 {
     m_param = p;
-    count = p ? p->m_num : 0;
-    Init();
+    if (sounds) {
+        Init();
+        return;
+    }
+    m_squares.Clear();
+    count = 0;
+    const int n = p && !p->m_bKorvoSet ? MetallicSquares::BoundedCount(p->m_num) : 0;
+    for (int k = 0; n >= 2 && k < n; ++k) {
+        std::rand();
+    }
 }
 
 void MetallicOsc::InitKorvoSet()

@@ -12,8 +12,10 @@ class MetallicOsc : public SndObj
 public:
     MetallicOsc();
 
-    // Binds p and builds the oscillators (Init).
-    void SetParam(const MetallicParam* p);
+    // Binds p and builds the oscillators (Init). A set that will not sound (its partial plays
+    // another waveform) is not built: its phases are only drawn, so that the sets built after
+    // it get the phases they would get anyway.
+    void SetParam(const MetallicParam* p, bool sounds = true);
     // Builds the oscillators. Phases of a log-spaced set are drawn from rand(); counts above
     // MetallicSquares::kMaxCount render as that many, 0 or less as silence.
     void Init();

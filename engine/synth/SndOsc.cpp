@@ -23,7 +23,7 @@ double SndOsc::ClampFreq(double f)
 void SndOsc::SetParam(const PartialParam* p)
 {
     m_param = p;
-    m_metallic.SetParam(p ? &p->m_metallic : nullptr);
+    m_metallic.SetParam(p ? &p->m_metallic : nullptr, p == nullptr || p->m_type == Metallic);
     m_pitchEnv.Bind(p ? &p->m_pitchEnv.m_controlPoints : nullptr); // started by Start
 }
 
