@@ -1,3 +1,11 @@
+// GCC 12's AVX-512 intrinsics start their results from a self-initialised "undefined" value,
+// which its uninitialised-use warnings take for a fault at every inlined call. They are
+// located in the compiler's header, so they are turned off before anything is included.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "engine/synth/SndPartial.h"
 
 #include "engine/model/PartialParam.h"
@@ -447,12 +455,187 @@ inline void EndLanes()
 #pragma GCC pop_options
 #endif
 
+// Eight partials side by side in an AVX-512 register (F and DQ, checked at run time). AVX-512
+// has fused multiply-adds, which round a product and a sum once instead of twice: they are
+// turned off, so that every lane keeps the scalar chain's samples bit for bit.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+#pragma GCC optimize("fp-contract=off")
+#endif
+namespace lanes8 {
+using V = __m512d;
+constexpr int kLanes = 8;
+inline V Set1(double x)
+{
+    return _mm512_set1_pd(x);
+}
+inline V Zero()
+{
+    return _mm512_setzero_pd();
+}
+inline V Mul(V a, V b)
+{
+    return _mm512_mul_pd(a, b);
+}
+inline V Add(V a, V b)
+{
+    return _mm512_add_pd(a, b);
+}
+inline V Sub(V a, V b)
+{
+    return _mm512_sub_pd(a, b);
+}
+inline V Min(V a, V b)
+{
+    return _mm512_min_pd(a, b);
+}
+inline V Max(V a, V b)
+{
+    return _mm512_max_pd(a, b);
+}
+inline V And(V a, V b)
+{
+    return _mm512_and_pd(a, b);
+}
+inline V Or(V a, V b)
+{
+    return _mm512_or_pd(a, b);
+}
+inline V AndNot(V mask, V b)
+{
+    return _mm512_andnot_pd(mask, b);
+}
+inline V Select(V mask, V a, V b)
+{
+    return _mm512_or_pd(_mm512_and_pd(mask, a), _mm512_andnot_pd(mask, b));
+}
+// A comparison as whole lanes of ones and zeros, as the narrower widths give it.
+inline V Lanes(__mmask8 m)
+{
+    return _mm512_castsi512_pd(_mm512_movm_epi64(m));
+}
+inline V CmpLt(V a, V b)
+{
+    return Lanes(_mm512_cmp_pd_mask(a, b, _CMP_LT_OS));
+}
+inline V CmpGe(V a, V b)
+{
+    return Lanes(_mm512_cmp_pd_mask(a, b, _CMP_GE_OS));
+}
+inline V CmpLe(V a, V b)
+{
+    return Lanes(_mm512_cmp_pd_mask(a, b, _CMP_LE_OS));
+}
+inline V CmpNeq(V a, V b)
+{
+    return Lanes(_mm512_cmp_pd_mask(a, b, _CMP_NEQ_UQ));
+}
+inline V CmpUnord(V a, V b)
+{
+    return Lanes(_mm512_cmp_pd_mask(a, b, _CMP_UNORD_Q));
+}
+inline int MoveMask(V m)
+{
+    return _mm512_movepi64_mask(_mm512_castpd_si512(m));
+}
+inline __m256i TruncIndex(V pos)
+{
+    return _mm512_cvttpd_epi32(pos);
+}
+inline V IndexToV(__m256i i)
+{
+    return _mm512_cvtepi32_pd(i);
+}
+// As in the four lanes: through memory, read back one by one.
+inline void StoreIndex(int* at, __m256i i)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+    asm("" : "+m"(*reinterpret_cast<int(*)[8]>(at)));
+}
+// Halves k and k + 2 of a 256-bit pair of buffers (or tables), four times over: [0 | 2 | 4 | 6]
+// from p(0), p(2), p(4), p(6).
+template <class P> inline V Quarters(P p)
+{
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu2_m128d(p(2), p(0))),
+                              _mm256_loadu2_m128d(p(6), p(4)), 1);
+}
+inline void LoadPairs(const double* const* tables, const int* at, V& lo, V& hi)
+{
+    const V a = Quarters([&](int k) { return tables[k] + at[k]; });
+    const V b = Quarters([&](int k) { return tables[k + 1] + at[k + 1]; });
+    lo = _mm512_unpacklo_pd(a, b);
+    hi = _mm512_unpackhi_pd(a, b);
+}
+template <class F> inline V Build(F f)
+{
+    return _mm512_set_pd(f(7), f(6), f(5), f(4), f(3), f(2), f(1), f(0));
+}
+template <class F> inline void Each(V x, F f)
+{
+    const __m256d halves[2] = {_mm512_castpd512_pd256(x), _mm512_extractf64x4_pd(x, 1)};
+    for (int h = 0; h < 2; ++h) {
+        const __m128d lo = _mm256_castpd256_pd128(halves[h]);
+        const __m128d hi = _mm256_extractf128_pd(halves[h], 1);
+        f(4 * h, _mm_cvtsd_f64(lo));
+        f(4 * h + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+        f(4 * h + 2, _mm_cvtsd_f64(hi));
+        f(4 * h + 3, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+    }
+}
+inline V LoadLanes(double* const* b, int i)
+{
+    return Build([&](int k) { return b[k][i]; });
+}
+inline void StoreLanes(double* const* b, int i, V x)
+{
+    Each(x, [&](int k, double v) { b[k][i] = v; });
+}
+inline void LoadTwo(double* const* b, int i, V& x0, V& x1)
+{
+    const V even = Quarters([&](int k) { return b[k] + i; });
+    const V odd = Quarters([&](int k) { return b[k + 1] + i; });
+    x0 = _mm512_unpacklo_pd(even, odd);
+    x1 = _mm512_unpackhi_pd(even, odd);
+}
+inline void StoreTwo(double* const* b, int i, V y0, V y1)
+{
+    const V even = _mm512_unpacklo_pd(y0, y1);
+    const V odd = _mm512_unpackhi_pd(y0, y1);
+    for (int h = 0; h < 2; ++h) {
+        const __m256d e = h == 0 ? _mm512_castpd512_pd256(even) : _mm512_extractf64x4_pd(even, 1);
+        const __m256d o = h == 0 ? _mm512_castpd512_pd256(odd) : _mm512_extractf64x4_pd(odd, 1);
+        _mm256_storeu2_m128d(b[4 * h + 2] + i, b[4 * h] + i, e);
+        _mm256_storeu2_m128d(b[4 * h + 3] + i, b[4 * h + 1] + i, o);
+    }
+}
+inline void EndLanes()
+{
+    _mm256_zeroupper();
+}
+#include "engine/synth/PartialLanes.inc"
+} // namespace lanes8
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+
 bool HaveAvx()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 }
 const bool kHaveAvx = HaveAvx();
+bool HaveAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}
+const bool kHaveAvx512 = HaveAvx512();
 #endif
 
 } // namespace
@@ -585,7 +768,8 @@ void SndPartial::Drive(SndPartial* const* parts, double* const* bufs, const Plan
     }
 #if defined(KORVO_PARTIAL_LANES)
     // The lanes' state lives here for the block, opaque to this (any-width) code.
-    constexpr const LaneCalls& lanes = N == 4 ? lanes4::kCalls : lanes2::kCalls;
+    constexpr const LaneCalls& lanes =
+        N == 8 ? lanes8::kCalls : (N == 4 ? lanes4::kCalls : lanes2::kCalls);
     static_assert(lanes.stateAlign <= 64);
     alignas(64) unsigned char state[N > 1 ? lanes.stateSize : 1];
     if constexpr (N > 1)
@@ -648,12 +832,13 @@ void SndPartial::Generate(double* b)
 void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, int count)
 {
     // The oscillators first, the table oscillators side by side whatever their chains. Then
-    // the chains: partials whose chains run the same loop go side by side, four at a time
-    // where the processor has AVX, else two, whether their outputs fade or not.
+    // the chains: partials whose chains run the same loop go side by side, eight at a time
+    // where the processor has AVX-512, four where it has AVX, else two, whether their outputs
+    // fade or not.
     const int n = BlockLength();
     int width = 1;
 #if defined(KORVO_PARTIAL_LANES)
-    width = kHaveAvx ? 4 : 2;
+    width = kHaveAvx512 ? 8 : (kHaveAvx ? 4 : 2);
 #endif
     for (int from = 0; from < count; from += kMaxGroup) {
         const int m = std::min(count - from, kMaxGroup);
@@ -680,9 +865,9 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
         for (int a = 0; a < m; ++a) {
             if (!waiting[a])
                 continue;
-            SndPartial* group[4] = {parts[from + a]};
-            double* groupBufs[4] = {bufs[from + a]};
-            int members[4] = {a};
+            SndPartial* group[8] = {parts[from + a]};
+            double* groupBufs[8] = {bufs[from + a]};
+            int members[8] = {a};
             int size = 1;
             for (int b = a + 1; b < m && size < width; ++b) {
                 if (waiting[b] && plans[b] == plans[a]) {
@@ -692,12 +877,19 @@ void SndPartial::GenerateGroup(SndPartial* const* parts, double* const* bufs, in
                     ++size;
                 }
             }
-            // Three alike go as a pair; the third waits for a partner of its own.
+            // Five to seven alike go as four, three as a pair; the rest wait for partners of
+            // their own.
+            if (size > 4 && size < 8)
+                size = 4;
             if (size == 3)
                 size = 2;
             for (int k = 0; k < size; ++k)
                 waiting[members[k]] = false;
 #if defined(KORVO_PARTIAL_LANES)
+            if (size == 8) {
+                Drive<8>(group, groupBufs, plans[a]);
+                continue;
+            }
             if (size == 4) {
                 Drive<4>(group, groupBufs, plans[a]);
                 continue;

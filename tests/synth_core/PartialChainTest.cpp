@@ -201,7 +201,8 @@ TEST_F(SynthEngine, NoisePartialsOfAllVoicesShareTwoStreams)
 // ends, a pitch released from a sustain point, fades beside steady partials (one from the
 // first sample, one started part way and started again, one of an output envelope that has
 // already ended; they run to their end while the others go on) and a silent output stage;
-// five alike (four side by side and one alone) and three alike (two and one).
+// nine alike (eight side by side where the processor has AVX-512, and one alone), five (four
+// and one) and three (two and one).
 TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
 {
     struct Case
@@ -252,10 +253,11 @@ TEST_F(SynthEngine, PartialsSideBySideMatchPartialsAlone)
         pitch.SetRelease();
         if (c.silentOut)
             base.m_vcaParam.m_envParam.m_controlPoints.RemoveAll();
-        for (int count : {5, 3}) {
+        for (int count : {9, 5, 3}) {
             SCOPED_TRACE(count);
-            constexpr int kMax = 5;
-            const WAVE_TYPE types[kMax] = {SAW, SQUARE, SIN, TRIANGLE, SAW};
+            constexpr int kMax = 9;
+            const WAVE_TYPE types[kMax] = {SAW,    SQUARE, SIN,      TRIANGLE, SAW,
+                                           SQUARE, SIN,    TRIANGLE, SAW};
             PartialParam params[2][kMax];
             SndWaveShaping curves[2][kMax];
             SndPartial parts[2][kMax]; // [alone, side by side]
