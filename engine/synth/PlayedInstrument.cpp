@@ -90,7 +90,10 @@ std::shared_ptr<PlayedInstrument> Build(const VoiceParam& record)
     played->param = record;
     for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
         PartialParam& p = played->param.m_partialParam[k];
-        if (p.m_type == NOP || p.m_waveShaping.m_bThru)
+        if (p.m_type == NOP)
+            continue;
+        SndPartial::StartEnvelopes(p, played->started[k]);
+        if (p.m_waveShaping.m_bThru)
             continue;
         // The fit writes the points' screen positions into this copy, which no voice reads.
         SndWaveShaping& curve = played->curves[k];

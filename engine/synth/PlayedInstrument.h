@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/model/VoiceParam.h"
+#include "engine/synth/SndEnv.h"
+#include "engine/synth/SndPartial.h"
 #include "engine/synth/SndWaveShaping.h"
 
 #include <memory>
@@ -19,6 +21,10 @@ struct PlayedInstrument
     // Fitted on the canvas size of the moment for every sounding partial whose curve is
     // switched in; the others stay empty.
     SndWaveShaping curves[VoiceParam::NumOfPartial];
+    // For every sounding partial its four envelopes (pitch, oscillator amplitude, cutoff,
+    // output amplitude) started on this copy's lists: the voices' envelopes start like them
+    // (SndEnv::StartLike). Those of the other partials stay unbound.
+    SndEnv started[VoiceParam::NumOfPartial][SndPartial::kEnvelopes];
 };
 
 // The caller holds the kit lock. The slot's instrument as a voice started now plays it: the

@@ -75,8 +75,47 @@ void SndEnv::SetParam(const ControlPointList* list)
     Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
 }
 
+void SndEnv::StartFresh(int x, int y)
+{
+    m_started = nullptr;
+    Start(x, y);
+    m_startInterval = gServiceInterval;
+    m_startSustainInterval = gSusBPInterval;
+    m_startSustainRate = gSustainRate;
+}
+
 void SndEnv::Start(int x, int y)
 {
+    const SndEnv* s = m_started;
+    if (s != nullptr && s->m_list == m_list && s->xAxis == x && s->yAxis == y &&
+        s->m_startInterval == gServiceInterval && s->m_startSustainInterval == gSusBPInterval &&
+        s->m_startSustainRate == gSustainRate) {
+        // Every field the computation below writes, as it wrote them on `s`.
+        xAxis = x;
+        yAxis = y;
+        stage = s->stage;
+        nextService = s->nextService;
+        serviceValue = s->serviceValue;
+        firstValue = s->firstValue;
+        isOff = s->isOff;
+        sampleCount = s->sampleCount;
+        segment = s->segment;
+        curPoint = s->curPoint;
+        nextPoint = s->nextPoint;
+        finished = s->finished;
+        releaseRatio = s->releaseRatio;
+        m_follow.left = 0;
+        m_sustainFollow.left = 0;
+        m_held = false;
+        // A fresh envelope has a line only where the start made one.
+        if (s->line)
+            line = s->line;
+        if (s->sustainLine) {
+            sustainLine = s->sustainLine;
+            sustainEnd = s->sustainEnd;
+        }
+        return;
+    }
     xAxis = x;
     yAxis = y;
     stage = kRunning;

@@ -28,6 +28,13 @@ public:
     // Binds the list without starting on it: for units whose own start starts the player.
     void Bind(const ControlPointList* list) { m_list = list; }
     void Start(int xAxis, int yAxis);
+    // What Start computes on a list depends on the list alone: `started` is an envelope on the
+    // same list, fresh when it was started, whose result Start takes over instead of
+    // computing it again (a new line's logarithms and the first service value's power).
+    // Null, or a different list or axes, and Start computes.
+    void StartLike(const SndEnv* started) { m_started = started; }
+    // Start on a fresh envelope, for StartLike; also notes the engine-wide values it used.
+    void StartFresh(int xAxis, int yAxis);
     // One sample on; true when a new service value was computed at this sample. Inline: it
     // runs for every sample of every envelope, and only one sample in 16 does more.
     bool IncCurSample()
@@ -102,6 +109,11 @@ private:
     // voice's own copy and does not change under it).
     bool m_held = false;
     double m_heldValue = 0.0;
+    const SndEnv* m_started = nullptr;
+    // The engine-wide values StartFresh ran under.
+    int m_startInterval = 0;
+    int m_startSustainInterval = 0;
+    double m_startSustainRate = 0.0;
 
     // The work of a service point (sampleCount has reached nextService).
     bool ServiceTick();

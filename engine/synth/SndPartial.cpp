@@ -645,7 +645,19 @@ bool SndPartial::IsNop() const
     return m_param == nullptr || m_param->m_type == NOP;
 }
 
-void SndPartial::SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve)
+void SndPartial::StartEnvelopes(const PartialParam& p, SndEnv* envelopes)
+{
+    const ControlPointList* lists[kEnvelopes] = {
+        &p.m_pitchEnv.m_controlPoints, &p.m_oscVcaParam.m_controlPoints,
+        &p.m_vcfParam.m_VCFFcEnv.m_controlPoints, &p.m_vcaParam.m_envParam.m_controlPoints};
+    for (int e = 0; e < kEnvelopes; ++e) {
+        envelopes[e].Bind(lists[e]);
+        envelopes[e].StartFresh(GraphLineEquation::XLin, GraphLineEquation::YLog);
+    }
+}
+
+void SndPartial::SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve,
+                          const SndEnv* started)
 {
     // A curve that was never fitted shapes everything inside -1..1 to 0.
     static const SndWaveShaping kUnfitted;
@@ -660,6 +672,12 @@ void SndPartial::SetParam(int slot, const PartialParam* p, const SndWaveShaping*
     m_vcf.SetParam(&p->m_vcfParam);
     m_oscVca.SetParam(&p->m_oscVcaParam);
     m_vca.SetParam(&p->m_vcaParam.m_envParam, true);
+    if (started != nullptr) {
+        m_osc.m_pitchEnv.StartLike(&started[0]);
+        m_oscVca.m_env.StartLike(&started[1]);
+        m_vcf.m_env.StartLike(&started[2]);
+        m_vca.m_env.StartLike(&started[3]);
+    }
 }
 
 void SndPartial::Start(int slot, int velocity)

@@ -25,7 +25,13 @@ public:
     // Binds p (a partial of the voice's instrument, which outlives the partial) and, unless it
     // is NOP, rebuilds the slot's velocity-to-cutoff row for this partial and binds every
     // unit. `curve` is the transfer curve fitted from p's, read when p switches it in.
-    void SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve);
+    void SetParam(int slot, const PartialParam* p, const SndWaveShaping* curve,
+                  const SndEnv* started = nullptr);
+    // The partial's envelopes: pitch, oscillator amplitude, cutoff, output amplitude.
+    static constexpr int kEnvelopes = 4;
+    // Binds envelopes[] to p's four lists and starts them as the units start theirs: what
+    // SetParam's `started` points to, whose results the units' starts then take over.
+    static void StartEnvelopes(const PartialParam& p, SndEnv* envelopes);
     void Start(int slot, int velocity);
     // Renders gBuffferSamples samples into buf (room for gMaxBuffferSamples); nothing for a
     // NOP partial, whose buffer is never read.

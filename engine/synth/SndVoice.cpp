@@ -95,7 +95,7 @@ SndVoice::SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument
             ++m_numSounding;
             m_partial[k] = partial;
             partial->SetIndex(k);
-            partial->SetParam(slot, &p, &m_instrument->curves[k]);
+            partial->SetParam(slot, &p, &m_instrument->curves[k], m_instrument->started[k]);
         }
     } catch (...) {
         for (int j = m_numSounding; j-- > 0;)

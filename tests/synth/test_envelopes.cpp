@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -339,4 +340,63 @@ TEST(SndVCA, EmptyEnvelope)
     EXPECT_EQ(buf[0], 0.0);
     EXPECT_EQ(buf[999], 0.0);
     EXPECT_TRUE(out.IsOFF());
+}
+
+// An envelope that starts like one already started on its list walks, sample for sample, as
+// one that computes its own start: the first segment of zero length (on to the next line,
+// a sustain point, or the end), a sustain released later, a single point, no point, and a
+// prepared envelope of another list (not taken). Cutoff and amplitude envelopes follow their
+// lines by a factor, the prepared one does not: both kinds.
+TEST(SndEnv, StartLikeAStartedEnvelopeWalksAsItsOwnStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Pt> points;
+        bool otherList;
+    };
+    const Case cases[] = {
+        {"segments", {{0, 1.0}, {700, 0.3}, {2000, 0.05}}, false},
+        {"zero length at the start", {{0, 1.0}, {0, 0.5}, {300, 0.1}}, false},
+        {"zero length to a sustain point", {{0, 1.0}, {0, 0.6, true}, {900, 0.1}}, false},
+        {"all on one sample", {{50, 1.0}, {50, 0.5}}, false},
+        {"sustain released", {{0, 0.2}, {400, 1.0, true}, {1300, 0.01}}, false},
+        {"one point", {{0, 0.7}}, false},
+        {"no point", {}, false},
+        {"prepared on another list", {{0, 2.0}, {500, 1.0}}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool geometric : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (geometric ? ", geometric" : ""));
+            ControlPointList list;
+            setPoints(list, c.points);
+            ControlPointList other;
+            setPoints(other, {{0, 0.1}, {0, 0.9, true}, {100, 0.5}});
+            SndEnv prepared;
+            prepared.Bind(c.otherList ? &other : &list);
+            prepared.StartFresh(GraphLineEquation::XLin, GraphLineEquation::YLog);
+            SndEnv own;
+            SndEnv like;
+            own.geometric = like.geometric = geometric;
+            own.Bind(&list);
+            like.Bind(&list);
+            like.StartLike(&prepared);
+            own.Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
+            like.Start(GraphLineEquation::XLin, GraphLineEquation::YLog);
+            ASSERT_EQ(like.FirstValue(), own.FirstValue());
+            for (int i = 0; i < 4000; ++i) {
+                ASSERT_EQ(like.GetServiceValue(), own.GetServiceValue()) << "sample " << i;
+                ASSERT_EQ(like.stage, own.stage) << "sample " << i;
+                ASSERT_EQ(like.IsOFF(), own.IsOFF()) << "sample " << i;
+                if (i == 1800) {
+                    own.StartRelease();
+                    like.StartRelease();
+                }
+                own.SetCurrentLevel(own.GetServiceValue());
+                like.SetCurrentLevel(like.GetServiceValue());
+                own.IncCurSample();
+                like.IncCurSample();
+            }
+        }
+    }
 }
