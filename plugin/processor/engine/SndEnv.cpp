@@ -82,6 +82,7 @@ void SndEnv::Start(GraphLineEquation::AxisType, GraphLineEquation::AxisType)
     m_segment = 0;
     m_finished = false;
     m_lastReached = false;
+    m_settled = false;
     m_line.reset();
     const int n = PointCount();
     if (n == 0) {
@@ -107,8 +108,10 @@ bool SndEnv::Tick()
     }
     m_nextTick = m_counter + SndObj::kServiceInterval;
     const int n = PointCount();
-    if (n == 0)
+    if (n == 0) {
+        m_settled = true;
         return true;
+    }
     if (m_segment + 1 < n) {
         if (m_state == Running) {
             if (!InSegment(m_counter)) {
@@ -127,6 +130,8 @@ bool SndEnv::Tick()
         }
     }
     // At the last point the value is that point's, set when it was reached (or at Start).
+    // The tick that reaches it returns above, so the end is taken before the player settles.
+    m_settled = m_segment + 1 >= n;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/dsp/GraphLineEquation.h"
+#include "plugin/processor/engine/SndObj.h"
 #include "plugin/processor/engine/SndParam.h"
 
 #include <cstdint>
@@ -38,7 +39,14 @@ public:
     bool IncCurSample()
     {
         ++m_counter;
-        return m_counter == m_nextTick && Tick();
+        if (m_counter != m_nextTick)
+            return false;
+        // A player whose value can no longer change only schedules its next tick.
+        if (m_settled) {
+            m_nextTick = m_counter + SndObj::kServiceInterval;
+            return true;
+        }
+        return Tick();
     }
 
     // Of the next n samples, how many pass without a control tick; when fewer than n, the
@@ -84,6 +92,7 @@ private:
     bool m_lastReached = false;
     bool m_isDb = true;
     bool m_byFactor = false;
+    bool m_settled = false; // no point left to reach, the end (if any) taken
     double m_factor = 1.0; // the line's ratio over one tick
     int m_factorTicks = 0; // ticks followed by the factor since the last exact value
     double m_rate = 44100.0;
