@@ -16,6 +16,7 @@ public:
     struct Result
     {
         double cpuNs = 0.0;
+        double realNs = 0.0; // wall time, or the time a benchmark measured by hand
         std::map<std::string, double> counters;
         double Counter(const std::string& name) const
         {
@@ -36,6 +37,7 @@ public:
                 continue;
             Result& x = m_results[name];
             x.cpuNs = r.GetAdjustedCPUTime();
+            x.realNs = r.GetAdjustedRealTime();
             for (const auto& [counter, c] : r.counters)
                 x.counters[counter] = c.value;
         }

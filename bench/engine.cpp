@@ -18,9 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -226,6 +228,43 @@ void BM_StartVoice(benchmark::State& state)
 }
 BENCHMARK(BM_StartVoice)->ArgName("instrument")->Arg(kFullVoice)->Arg(kDefaultVoice);
 
+// The same start when other work has passed through the core's caches since the last note
+// (8 MB written, past the L2 cache of current processors, before each start): the memory a
+// start reads and writes then comes from the shared cache, as for a MIDI thread woken by a
+// note after a pause. Timed by hand around each start.
+void BM_StartVoiceCold(benchmark::State& state)
+{
+    const auto which = static_cast<Instrument>(state.range(0));
+    Prepare(which);
+    std::vector<float> l(kBlock), r(kBlock);
+    std::vector<char> other(size_t(8) << 20);
+    char fill = 1;
+    int started = 0;
+    for (auto _ : state) {
+        std::memset(other.data(), fill++, other.size());
+        benchmark::ClobberMemory();
+        const auto t0 = std::chrono::steady_clock::now();
+        gDrum.StartVoice(0, 127, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (++started == 200) {
+            gDrum.StopAll();
+            for (int i = 0; i < 8 && gDrum.GetVoiceCount() > 0; ++i)
+                RenderEngineBlock(kBlock, l.data(), r.data());
+            started = 0;
+        }
+    }
+    state.SetLabel(which == kFullVoice ? "full voice, cold caches"
+                                       : "default-kit voice, cold caches");
+    Prepare(kDefaultVoice);
+}
+BENCHMARK(BM_StartVoiceCold)
+    ->ArgName("instrument")
+    ->Arg(kFullVoice)
+    ->Arg(kDefaultVoice)
+    ->UseManualTime()
+    ->Iterations(4000);
+
 // NoteOn of the note table as MIDI drives it: also clears the 20-second wave-monitor buffer
 // before the voice start. Between two notes the monitor captures a short note (4 blocks,
 // about 46 ms), outside the timing. Ended voices are freed by the timed starts, as in
@@ -363,6 +402,15 @@ int main(int argc, char** argv)
                 std::printf(" (%.4f x baseline)", s->cpuNs / base->cpuNs);
             std::printf("\n");
         }
+    const char* coldStarts[][2] = {
+        {"BM_StartVoiceCold/instrument:0/iterations:4000/manual_time",
+         "StartVoice, full voice, cold"},
+        {"BM_StartVoiceCold/instrument:1/iterations:4000/manual_time",
+         "StartVoice, default-kit voice, cold"},
+    };
+    for (const auto& cs : coldStarts)
+        if (const auto* s = reporter.Find(cs[0]))
+            std::printf("  %-34s %8.2f us\n", cs[1], s->realNs / 1000.0);
     if (base)
         std::printf("  %-34s %8.2f us (baseline: 512 x std::sin)\n", "baseline block",
                     base->cpuNs / 1000.0);

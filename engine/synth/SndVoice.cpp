@@ -83,8 +83,8 @@ SndVoice::SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument
         count += p.m_type != NOP ? 1 : 0;
     if (count == 0)
         return;
-    m_sounding = static_cast<SndPartial*>(
-        PartialPool(count).Allocate(sizeof(SndPartial) * size_t(count)));
+    m_sounding =
+        static_cast<SndPartial*>(PartialPool(count).Allocate(sizeof(SndPartial) * size_t(count)));
     try {
         // In partial order: the set-up draws the metallic phases from the shared sequence.
         for (int k = 0; k < VoiceParam::NumOfPartial; ++k) {
