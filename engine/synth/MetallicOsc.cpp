@@ -18,10 +18,16 @@ void MetallicOsc::SetParam(const MetallicParam* p, bool sounds)
     }
     m_squares.Clear();
     count = 0;
-    const int n = p && !p->m_bKorvoSet ? MetallicSquares::BoundedCount(p->m_num) : 0;
-    for (int k = 0; n >= 2 && k < n; ++k) {
+    for (int k = PhaseDraws(p); k > 0; --k) {
         std::rand();
     }
+}
+
+int MetallicOsc::PhaseDraws(const MetallicParam* p)
+{
+    // Only a log-spaced set of two or more oscillators draws phases, one per oscillator.
+    const int n = p && !p->m_bKorvoSet ? MetallicSquares::BoundedCount(p->m_num) : 0;
+    return n >= 2 ? n : 0;
 }
 
 void MetallicOsc::InitKorvoSet()
@@ -52,7 +58,7 @@ void MetallicOsc::Init()
         if (n == 1) {
             m_squares.Add(low, 0.0);
         }
-        for (int k = 0; n >= 2 && k < n; ++k) {
+        for (int k = 0, draws = PhaseDraws(m_param); k < draws; ++k) {
             const double phase = std::rand() / 4294967295.0;
             m_squares.Add(MetallicSquares::LogSpacedFrequency(low, high, k, n), phase);
         }

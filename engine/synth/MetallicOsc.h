@@ -20,6 +20,8 @@ public:
     // MetallicSquares::kMaxCount render as that many, 0 or less as silence.
     void Init();
     void InitKorvoSet();
+    // How many phases a set's building draws from rand().
+    static int PhaseDraws(const MetallicParam* p);
     double GenerateSample();
     // n samples, as n calls of GenerateSample give them.
     void Generate(double* out, int n);

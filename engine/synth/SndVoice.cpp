@@ -98,20 +98,26 @@ SndVoice::SndVoice(unsigned id, int slot, std::shared_ptr<const PlayedInstrument
             partial->SetParam(slot, &p, &m_instrument->curves[k], m_instrument->started[k]);
         }
     } catch (...) {
-        for (int j = m_numSounding; j-- > 0;)
-            m_sounding[j].~SndPartial();
-        PartialPool(count).Release(m_sounding, sizeof(SndPartial) * size_t(count));
+        FreeSounding(count);
         throw;
     }
 }
 
 SndVoice::~SndVoice()
 {
+    FreeSounding(m_numSounding);
+}
+
+void SndVoice::FreeSounding(int blockCount)
+{
+    // blockCount: the partials the block was taken for (all built once construction ends).
     if (m_sounding == nullptr)
         return;
     for (int j = m_numSounding; j-- > 0;)
         m_sounding[j].~SndPartial();
-    PartialPool(m_numSounding).Release(m_sounding, sizeof(SndPartial) * size_t(m_numSounding));
+    PartialPool(blockCount).Release(m_sounding, sizeof(SndPartial) * size_t(blockCount));
+    m_sounding = nullptr;
+    m_numSounding = 0;
 }
 
 void SndVoice::Start(int velocity, bool flag)

@@ -78,6 +78,8 @@ private:
     SndPartial* m_partial[VoiceParam::NumOfPartial] = {};
     SndPartial* m_sounding = nullptr;
     int m_numSounding = 0;
+    // Destroys the built partials and gives their block back to its pool.
+    void FreeSounding(int blockCount);
     bool isOff = true;
     unsigned blocks = 0;
     double velocityGain = 0.0;
