@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/editor/EditorViewController.h"
+#include "app/editor/EditorLookAndFeel.h"
 #include "app/graph/DrawBiquad.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,7 +80,7 @@ private:
     juce::Slider& addSlider(std::unique_ptr<juce::Slider>& slider, const char* outlet, int max,
                             juce::Rectangle<int> frame, void (BiQuadEditView::*action)());
 
-    juce::LookAndFeel_V4 m_lookAndFeel;
+    EditorLookAndFeel m_lookAndFeel;
     std::unique_ptr<juce::ComboBox> m_partialCombo;
     std::unique_ptr<CBiQuadDrawView> m_drawView;
     std::array<std::unique_ptr<juce::ToggleButton>, 2> m_biquadSw;

@@ -5,7 +5,6 @@
 
 EditorDialogView::EditorDialogView(int width, int height)
 {
-    m_lookAndFeel.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
     setLookAndFeel(&m_lookAndFeel);
     setSize(width, height);
 }

@@ -1,6 +1,8 @@
 // The plain content of the editor's small dialogs: the window colour behind labelled fields.
 #pragma once
 
+#include "app/editor/EditorLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -16,5 +18,5 @@ public:
     std::unique_ptr<juce::Label> addLabel(const juce::String& text, juce::Rectangle<int> frame);
 
 private:
-    juce::LookAndFeel_V4 m_lookAndFeel;
+    EditorLookAndFeel m_lookAndFeel;
 };

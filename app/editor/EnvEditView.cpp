@@ -117,6 +117,7 @@ void EnvEditAmpView::initParam(TESSELDRAWENV* p)
 
 EnvEditView::EnvEditView()
 {
+    setLookAndFeel(&m_lookAndFeel);
     setSize(kWidth, kHeight);
 
     mDisplayPartialCombo = makeCombo({"Partial 1", "Partial 2", "Partial 3", "Partial 4",
@@ -162,10 +163,6 @@ EnvEditView::EnvEditView()
         *s.button = std::make_unique<juce::ToggleButton>(s.title);
         add(*this, *s.button, s.id).setBounds(s.bounds);
         (*s.button)->setClickingTogglesState(s.toggles);
-        // The window's face is light: the dark scheme's white labels and ticks vanish on it.
-        (*s.button)->setColour(juce::ToggleButton::textColourId, juce::Colours::black);
-        (*s.button)->setColour(juce::ToggleButton::tickColourId, juce::Colours::black);
-        (*s.button)->setColour(juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
         (*s.button)->onClick = [this, action = s.action] { (this->*action)(); };
     }
 
@@ -272,6 +269,7 @@ EnvEditView::EnvEditView()
 EnvEditView::~EnvEditView()
 {
     korvo::NotificationCenter::defaultCenter().removeObserver(this);
+    setLookAndFeel(nullptr);
 }
 
 void EnvEditView::initParam()

@@ -3,6 +3,7 @@
 // the partial choice, zoom, scrolling, value ranges, scales and undo and redo per graph.
 #pragma once
 
+#include "app/editor/EditorLookAndFeel.h"
 #include "app/graph/JuceGraphViews.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -123,4 +124,5 @@ private:
     void refreshTitle();
 
     std::unique_ptr<korvo::graph::LabelOutlet> m_freqOutlet, m_ampOutlet, m_waveOutlet;
+    EditorLookAndFeel m_lookAndFeel;
 };

@@ -145,7 +145,6 @@ void PlayDurationButton::mouseUp(const juce::MouseEvent&)
 
 InstEditView::InstEditView(AuditionEngine& engine, AuditionTimer& timer) : m_audition(engine, timer)
 {
-    m_lookAndFeel.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
     setLookAndFeel(&m_lookAndFeel);
     setSize(kWidth, kHeight);
     layOut();

@@ -7,6 +7,7 @@
 #include "app/controls/CBgButton1.h"
 #include "app/controls/CParamTextBox1.h"
 #include "app/controls/CommitTextField.h"
+#include "app/editor/EditorLookAndFeel.h"
 #include "app/editor/model/Audition.h"
 #include "app/editor/model/PartialSoloMute.h"
 
@@ -127,7 +128,7 @@ private:
                                     void (InstEditView::*action)());
     void setCheck(juce::ToggleButton* box, bool on);
 
-    juce::LookAndFeel_V4 m_lookAndFeel;
+    EditorLookAndFeel m_lookAndFeel;
     Audition m_audition;
     PartialSoloMute m_soloMute;
     std::array<PartialParam*, 8> mVoicePrm{};

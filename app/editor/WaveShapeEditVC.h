@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/editor/EditorViewController.h"
+#include "app/editor/EditorLookAndFeel.h"
 #include "app/graph/DrawWaveShaping.h"
 #include "app/graph/JuceGraphViews.h"
 
@@ -58,7 +59,7 @@ public:
     juce::Label* mAxisView() const { return m_axisView.get(); }
 
 private:
-    juce::LookAndFeel_V4 m_lookAndFeel;
+    EditorLookAndFeel m_lookAndFeel;
     std::unique_ptr<WaveShapeDrawView> m_drawView;
     std::unique_ptr<juce::Label> m_axisView;
 };
