@@ -1,0 +1,171 @@
+// Every editor window can be read as it opens: its texts, ticks and outlines against what
+// they are drawn on, the dark ink of the read-outs in the rendered windows, and the zoom step
+// that is on. Each window's picture is left in the build's artifacts.
+#include "tests/support/Legibility.h"
+#include "app/editor/BiQuadEditVC.h"
+#include "app/editor/EditorWindow.h"
+#include "app/editor/EnvEditVC.h"
+#include "app/editor/InstEditorSegues.h"
+#include "app/editor/InstMetallicEditVC.h"
+#include "app/editor/Inst_NoteNoVC.h"
+#include "app/editor/WaveShapeEditVC.h"
+#include "app/shell/Storyboard.h"
+#include "tests/editor/EditorWindowFixture.h"
+
+#include <functional>
+
+namespace {
+
+using korvo::test::coloursCovering;
+using korvo::test::contrastRatio;
+using korvo::test::illegibleInks;
+using korvo::test::inksOnPaper;
+using korvo::test::relativeLuminance;
+using korvo::test::renderOpaque;
+
+class LegibilityTest : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        korvo::app::registerEnvelopeEditorSegue(false);
+        korvo::app::registerBiquadEditorSegue(false);
+        korvo::app::registerWaveShapeEditorSegue(false);
+        open(0);
+    }
+
+    void TearDown() override
+    {
+        korvo::app::destroyEditorWindows();
+        EditorWindowFixture::TearDown();
+    }
+
+    // The content of the window a segue opens.
+    static juce::Component& openBySegue(const char* segue)
+    {
+        korvo::app::performSegue(segue);
+        return korvo::app::editorWindows().back()->controller().view();
+    }
+
+    static juce::Component& child(juce::Component& root, const juce::String& id)
+    {
+        auto* c = find(root, id);
+        EXPECT_NE(c, nullptr) << id;
+        return c != nullptr ? *c : root;
+    }
+
+    // Pixels of `area` of the rendered window that are dark ink (relative luminance below
+    // 0.2, where the light face is above 0.8).
+    static int darkPixels(const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += relativeLuminance(image.getPixelAt(x, y)) < 0.2 ? 1 : 0;
+        return n;
+    }
+
+    static void leavePicture(const juce::Image& image, const juce::String& name)
+    {
+        const juce::File dir(KORVO_ARTIFACT_DIR);
+        ASSERT_TRUE(dir.createDirectory());
+        const juce::File file = dir.getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+};
+
+TEST(Legibility, ContrastFollowsTheRelativeLuminanceFormula)
+{
+    EXPECT_NEAR(contrastRatio(juce::Colours::black, juce::Colours::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(juce::Colours::white, juce::Colours::white), 1.0, 1e-9);
+    // Mid grey #777777 on white is the classic borderline case, just under 4.5.
+    EXPECT_NEAR(contrastRatio(juce::Colour(0xff777777), juce::Colours::white), 4.48, 0.01);
+    EXPECT_NEAR(relativeLuminance(juce::Colour(0xff0000ff)), 0.0722, 1e-9);
+}
+
+// The fault the check is there for: JUCE's default (dark) scheme on a light face.
+TEST(Legibility, TheDarkSchemeOnALightFaceIsCaught)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Face : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xffe8e8e8)); }
+    } face;
+    face.setSize(200, 60);
+    juce::Label label({}, "Frequency (Hz)");
+    juce::ToggleButton box("Biquad 1");
+    box.setToggleState(true, juce::dontSendNotification);
+    label.setBounds(0, 0, 200, 30);
+    box.setBounds(0, 30, 200, 30);
+    face.addAndMakeVisible(label);
+    face.addAndMakeVisible(box);
+    const juce::String found = illegibleInks(face);
+    EXPECT_TRUE(found.contains("text")) << found;
+    EXPECT_TRUE(found.contains("tick")) << found;
+
+    juce::LookAndFeel_V4 light(juce::LookAndFeel_V4::getLightColourScheme());
+    face.setLookAndFeel(&light);
+    EXPECT_EQ(illegibleInks(face), "");
+    face.setLookAndFeel(nullptr);
+}
+
+TEST_F(LegibilityTest, EveryEditorWindowReadsAsItOpens)
+{
+    InstMetallicEditVC metallic;
+    metallic.viewDidAppear();
+    Inst_NoteNoVC noteNumbers;
+    noteNumbers.viewDidAppear();
+    const struct
+    {
+        const char* name;
+        std::function<juce::Component&()> open;
+        size_t inks; // at least this many inks are checked
+    } windows[] = {
+        {"instrument", [&]() -> juce::Component& { return panel(); }, 40},
+        {"envelope", []() -> juce::Component& { return openBySegue(kSegueShowEnvelope); }, 40},
+        {"biquad", []() -> juce::Component& { return openBySegue(kSegueShowBiquad); }, 20},
+        {"wave-shape", []() -> juce::Component& { return openBySegue(kSegueShowWaveShape); }, 1},
+        {"metallic", [&]() -> juce::Component& { return metallic.view(); }, 8},
+        {"note-numbers", [&]() -> juce::Component& { return noteNumbers.view(); }, 32},
+    };
+    for (const auto& w : windows) {
+        juce::Component& root = w.open();
+        EXPECT_EQ(illegibleInks(root), "") << w.name;
+        EXPECT_GE(inksOnPaper(root).size(), w.inks) << w.name;
+        leavePicture(renderOpaque(root), w.name);
+    }
+}
+
+TEST_F(LegibilityTest, ReadOutsShowDarkText)
+{
+    auto& env = openBySegue(kSegueShowEnvelope);
+    // The frequency graph's read-out shows "?" on a first opening.
+    auto& readOut = child(env, "mFreqInfo");
+    ASSERT_EQ(dynamic_cast<juce::Label&>(readOut).getText(), "?");
+    EXPECT_GE(darkPixels(renderOpaque(env), readOut.getBounds()), 8);
+
+    auto& shape = openBySegue(kSegueShowWaveShape);
+    auto& field = child(shape, "mAxisView");
+    ASSERT_EQ(dynamic_cast<juce::Label&>(field).getText(), "X:0 Y:0");
+    EXPECT_GE(darkPixels(renderOpaque(shape), field.getBounds()), 30);
+}
+
+TEST_F(LegibilityTest, TheZoomStepThatIsOnStandsOut)
+{
+    auto& env = openBySegue(kSegueShowEnvelope);
+    const juce::Image image = renderOpaque(env);
+    auto fill = [&](const char* id) {
+        return coloursCovering(image, child(env, id).getBounds()).front();
+    };
+    const juce::Colour on = fill("mWaveScale2sSw");
+    const juce::Colour face = image.getPixelAt(2, 2);
+    for (const char* off : {"mWaveScale1sSw", "mWaveScale5sSw", "mWaveScale0_5msSw"})
+        EXPECT_GE(contrastRatio(on, fill(off)), 3.0) << off;
+    EXPECT_GE(contrastRatio(on, face), 3.0);
+}
+
+} // namespace
