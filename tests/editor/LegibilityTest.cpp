@@ -3,6 +3,7 @@
 // that is on. Each window's picture is left in the build's artifacts.
 #include "tests/support/Legibility.h"
 #include "app/editor/BiQuadEditVC.h"
+#include "app/editor/EditorLookAndFeel.h"
 #include "app/editor/EditorWindow.h"
 #include "app/editor/EnvEditVC.h"
 #include "app/editor/InstEditorSegues.h"
@@ -87,29 +88,51 @@ TEST(Legibility, ContrastFollowsTheRelativeLuminanceFormula)
     EXPECT_NEAR(relativeLuminance(juce::Colour(0xff0000ff)), 0.0722, 1e-9);
 }
 
-// The fault the check is there for: JUCE's default (dark) scheme on a light face.
-TEST(Legibility, TheDarkSchemeOnALightFaceIsCaught)
+// The faults the check is there for, on a light face: JUCE's default (dark) scheme draws
+// white text and ticks, its plain light scheme outlines white buttons in a grey that hardly
+// differs from the face. The editors' own look has neither.
+TEST(Legibility, PaleInkOnALightFaceIsCaught)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     struct Face : juce::Component
     {
         void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xffe8e8e8)); }
     } face;
-    face.setSize(200, 60);
+    face.setSize(300, 60);
     juce::Label label({}, "Frequency (Hz)");
     juce::ToggleButton box("Biquad 1");
+    juce::TextButton button("2s");
     box.setToggleState(true, juce::dontSendNotification);
     label.setBounds(0, 0, 200, 30);
     box.setBounds(0, 30, 200, 30);
-    face.addAndMakeVisible(label);
-    face.addAndMakeVisible(box);
-    const juce::String found = illegibleInks(face);
-    EXPECT_TRUE(found.contains("text")) << found;
-    EXPECT_TRUE(found.contains("tick")) << found;
+    button.setBounds(210, 10, 60, 24);
+    const std::pair<juce::Component*, const char*> ids[] = {
+        {&label, "label"}, {&box, "box"}, {&button, "button"}};
+    for (const auto& [c, id] : ids) {
+        c->setComponentID(id);
+        face.addAndMakeVisible(c);
+    }
 
-    juce::LookAndFeel_V4 light(juce::LookAndFeel_V4::getLightColourScheme());
-    face.setLookAndFeel(&light);
-    EXPECT_EQ(illegibleInks(face), "");
+    juce::LookAndFeel_V4 dark;
+    juce::LookAndFeel_V4 plainLight(juce::LookAndFeel_V4::getLightColourScheme());
+    EditorLookAndFeel editors;
+    const struct
+    {
+        const char* name;
+        juce::LookAndFeel* look;
+        std::vector<const char*> found;
+    } cases[] = {
+        {"dark", &dark, {"label text", "box text", "box tick"}},
+        {"plain light", &plainLight, {"button outline"}},
+        {"editors", &editors, {}},
+    };
+    for (const auto& c : cases) {
+        face.setLookAndFeel(c.look);
+        const juce::String found = illegibleInks(face);
+        for (const char* f : c.found)
+            EXPECT_TRUE(found.contains(f)) << c.name << ": " << f << "\n" << found;
+        EXPECT_EQ(found.isEmpty(), c.found.empty()) << c.name << "\n" << found;
+    }
     face.setLookAndFeel(nullptr);
 }
 

@@ -57,12 +57,15 @@ inline std::vector<juce::Colour> coloursCovering(const juce::Image& image,
     return out;
 }
 
-// The root rendered opaque, as a window shows it.
-inline juce::Image renderOpaque(juce::Component& root)
+// The root rendered opaque, as a window shows it; only `area` of it when given.
+inline juce::Image renderOpaque(juce::Component& root, juce::Rectangle<int> area = {})
 {
-    juce::Image image(juce::Image::RGB, std::max(1, root.getWidth()), std::max(1, root.getHeight()),
+    if (area.isEmpty())
+        area = root.getLocalBounds();
+    juce::Image image(juce::Image::RGB, std::max(1, area.getWidth()), std::max(1, area.getHeight()),
                       true);
     juce::Graphics g(image);
+    g.setOrigin(-area.getPosition());
     root.paintEntireComponent(g, false);
     return image;
 }
@@ -142,7 +145,8 @@ inline void walk(juce::Component& root, juce::Component& c, const juce::Image& i
         for (const auto& ink : inks)
             if (ink.onBackdrop && behind.empty()) {
                 c.setVisible(false);
-                behind = coloursCovering(renderOpaque(root), area);
+                const juce::Image without = renderOpaque(root, area);
+                behind = coloursCovering(without, without.getBounds());
                 c.setVisible(true);
             }
         for (const auto& ink : inks)
