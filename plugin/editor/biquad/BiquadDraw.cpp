@@ -2,6 +2,7 @@
 #include "plugin/processor/ParameterDocument.h"
 
 #include "plugin/editor/common/GraphCoordinates.h"
+#include "plugin/editor/common/TypedText.h"
 
 #include <cmath>
 
@@ -245,13 +246,12 @@ void BiquadDraw::update()
             const ParameterBiquad& b = *mBiquad[s];
             for (int t = 0; t < 7; ++t)
                 mTypeButtons[s][t]->setToggleState(t == b.mType, juce::dontSendNotification);
-            mSliders[s][kFreq]->setValue(freqValue(juce::String(b.mFreq)),
-                                         juce::dontSendNotification);
-            mSliders[s][kQual]->setValue(qualValue(juce::String(b.mQual)),
-                                         juce::dontSendNotification);
-            mSliders[s][kGain]->setValue(std::isnan(b.mGain) ? 0.0 : double(b.mGain),
-                                         juce::dontSendNotification);
-            mSliders[s][kLevel]->setValue(levelPosition(b.mLevel), juce::dontSendNotification);
+            // A slider whose value box is being typed in keeps it until the edit ends.
+            const double values[4] = {
+                freqValue(juce::String(b.mFreq)), qualValue(juce::String(b.mQual)),
+                std::isnan(b.mGain) ? 0.0 : double(b.mGain), double(levelPosition(b.mLevel))};
+            for (int k = 0; k < 4; ++k)
+                editor::refreshValue(*mSliders[s][k], values[k], juce::dontSendNotification);
             mThruButtons[s]->setToggleState(b.mThru, juce::dontSendNotification);
         }
         series = mModel->mInst[mInstIndex]->mPartial[mPartialIndex]->mBiquadConnect == 1;

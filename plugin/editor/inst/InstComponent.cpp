@@ -1,5 +1,6 @@
 #include "plugin/editor/inst/InstComponent.h"
 
+#include "plugin/editor/common/TypedText.h"
 #include "plugin/processor/ParameterDocument.h"
 #include "plugin/processor/engine/SndDrum.h"
 
@@ -223,12 +224,12 @@ void InstComponent::update()
         note = instParam->mNoteNum;
         disable = instParam->mNoteOffDisable;
     }
-    loopTimeField->setText(juce::String(gLoopTime), juce::dontSendNotification);
+    editor::refreshText(*loopTimeField, juce::String(gLoopTime));
     disableToggle->setToggleState(disable, juce::dontSendNotification);
     truncateToggle->setToggleState(!disable, juce::dontSendNotification);
     repeatToggle->setToggleState(gRepeatSw, juce::dontSendNotification);
-    nameField->setText(name, juce::dontSendNotification);
-    noteField->setText(juce::String(note), juce::dontSendNotification);
+    editor::refreshText(*nameField, name);
+    editor::refreshText(*noteField, juce::String(note));
 }
 
 void InstComponent::changeListenerCallback(juce::ChangeBroadcaster*)

@@ -1,5 +1,6 @@
 #include "plugin/editor/mixer/Mixer1Component.h"
 
+#include "plugin/editor/common/TypedText.h"
 #include "plugin/processor/ParamString.h"
 #include "plugin/processor/ParameterDocument.h"
 
@@ -105,10 +106,8 @@ void Mixer1Component::update()
     nameButton->setButtonText(name);
     panSlider->setValue(double(int(instParam->mPan)), juce::sendNotificationAsync);
     levelSlider->setValue(levelToPosition(instParam->mLevel), juce::sendNotificationAsync);
-    // Setting a label's text closes its editor, and this runs on every repaint (the label's
-    // editor repaints the strip when it opens): leave a field that is being edited alone.
-    if (!noteLabel->isBeingEdited())
-        noteLabel->setText(juce::String(int(instParam->mNoteNum)), juce::dontSendNotification);
+    // This also runs on every repaint, and the label's editor repaints the strip when it opens.
+    editor::refreshText(*noteLabel, juce::String(int(instParam->mNoteNum)));
 }
 
 void Mixer1Component::paint(juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "plugin/editor/biquad/BiquadDraw.h"
 #include "plugin/editor/common/GraphCoordinates.h"
+#include "plugin/editor/common/TypedText.h"
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/envelope/FreqEnvDraw.h"
 #include "plugin/editor/envelope/PitchEnvDraw.h"
@@ -546,12 +547,13 @@ void PeriodicPartialComponent::update()
 
     constexpr auto async = juce::sendNotificationAsync;
     constexpr auto silent = juce::dontSendNotification;
+    // A knob whose value box is being typed in is left as it is until the edit ends.
     // 1. Oscillator.
-    waveSlider->setValue(m.type, async);
-    keySlider->setValue(m.key, async);
-    dutySlider->setValue(m.duty, async);
-    detuneSlider->setValue(double(m.detune) * 100.0, async);
-    aedepthSlider->setValue(m.aeDepth, async);
+    editor::refreshValue(*waveSlider, m.type, async);
+    editor::refreshValue(*keySlider, m.key, async);
+    editor::refreshValue(*dutySlider, m.duty, async);
+    editor::refreshValue(*detuneSlider, double(m.detune) * 100.0, async);
+    editor::refreshValue(*aedepthSlider, m.aeDepth, async);
     waveShapeThruButton->setToggleState(m.waveShapeThru, silent);
     // 2. Routing.
     biquadConnectCombo->setSelectedItemIndex(m.connect, async);
@@ -573,10 +575,10 @@ void PeriodicPartialComponent::update()
         const auto& v = m.stage[i];
         c.type->setSelectedItemIndex(v.type, async);
         c.thru->setToggleState(v.thru, silent);
-        c.freq->setValue(BiquadDraw::freqValue(juce::String(v.freq)), silent);
-        c.qual->setValue(BiquadDraw::qualValue(juce::String(v.qual)), silent);
-        c.gain->setValue(v.gain, silent);
-        c.level->setValue(BiquadDraw::levelPosition(v.level), silent);
+        editor::refreshValue(*c.freq, BiquadDraw::freqValue(juce::String(v.freq)), silent);
+        editor::refreshValue(*c.qual, BiquadDraw::qualValue(juce::String(v.qual)), silent);
+        editor::refreshValue(*c.gain, v.gain, silent);
+        editor::refreshValue(*c.level, BiquadDraw::levelPosition(v.level), silent);
     }
     // 5. In series the stage levels play no part.
     for (const auto& c : stages) {
@@ -585,39 +587,39 @@ void PeriodicPartialComponent::update()
     }
     // 6. Low-pass filter.
     vcfThruButton->setToggleState(m.vcfThru, silent);
-    cutoffSlider->setValue(partial::cutoffValue(juce::String(m.cutoff)), async);
-    resoSlider->setValue(m.reso, async);
-    vcfEnvDepthSlider->setValue(m.envDepth, async);
-    vcfVeloDepthSlider->setValue(m.veloDepth, async);
+    editor::refreshValue(*cutoffSlider, partial::cutoffValue(juce::String(m.cutoff)), async);
+    editor::refreshValue(*resoSlider, m.reso, async);
+    editor::refreshValue(*vcfEnvDepthSlider, m.envDepth, async);
+    editor::refreshValue(*vcfVeloDepthSlider, m.veloDepth, async);
     // 7. Partial 1's amplitude modulation.
-    ampModOffsetSlider->setValue(m.ampModOffset, async);
+    editor::refreshValue(*ampModOffsetSlider, m.ampModOffset, async);
     ampModSourceCombo->setSelectedItemIndex(m.ampModDest, async);
     // 8. Metallic set.
-    metalFreqLowSlider->setValue(m.metalLow, async);
-    metalFreqHighSlider->setValue(m.metalHigh, async);
-    metalDutySlider->setValue(m.metalDuty, async);
-    metalNSlider->setValue(m.metalNum, async);
+    editor::refreshValue(*metalFreqLowSlider, m.metalLow, async);
+    editor::refreshValue(*metalFreqHighSlider, m.metalHigh, async);
+    editor::refreshValue(*metalDutySlider, m.metalDuty, async);
+    editor::refreshValue(*metalNSlider, m.metalNum, async);
     // 9. The partial mixer.
     for (int k = 0; k < 8; ++k)
-        levelSliders[k]->setValue(BiquadDraw::levelPosition(m.level[k]), async);
+        editor::refreshValue(*levelSliders[k], BiquadDraw::levelPosition(m.level[k]), async);
     for (int k = 0; k < 8; ++k)
-        panSliders[k]->setValue(m.pan[k], async);
+        editor::refreshValue(*panSliders[k], m.pan[k], async);
     // 10. M lights for an effective mute too.
     for (int k = 0; k < 8; ++k)
         muteButtons[k]->setToggleState(m.muteLit[k], silent);
     for (int k = 0; k < 8; ++k)
         soloButtons[k]->setToggleState(m.soloLit[k], silent);
     // 11. Texts that depend on more than the value.
-    waveSlider->updateText();
+    editor::refreshText(*waveSlider);
     for (auto* s : panSliders)
-        s->updateText();
-    metalFreqHighSlider->updateText();
-    metalFreqLowSlider->updateText();
+        editor::refreshText(*s);
+    editor::refreshText(*metalFreqHighSlider);
+    editor::refreshText(*metalFreqLowSlider);
     for (auto* s : levelSliders)
-        s->updateText();
+        editor::refreshText(*s);
     for (auto* s : {biquad1FreqSlider.get(), biquad2FreqSlider.get(), cutoffSlider.get(),
                     biquad1LevelSlider.get(), biquad2LevelSlider.get()})
-        s->updateText();
+        editor::refreshText(*s);
 }
 
 void PeriodicPartialComponent::sliderValueChanged(juce::Slider* slider)

@@ -1,5 +1,7 @@
 #include "plugin/editor/table/PointTableBase.h"
 
+#include "plugin/editor/common/TypedText.h"
+
 namespace korvo::plg {
 
 PointTableCell::PointTableCell(PointTableBase& o) : juce::Label("", ""), owner(o)
@@ -165,9 +167,13 @@ juce::Component* PointTableBase::refreshComponentForCell(int row, int columnId, 
         delete existing;
         cell = makeCell();
     }
+    // A cell handed another point drops an edit begun on its old one; on its own point an
+    // edit stays open through the refresh.
+    if (cell->row != row || cell->columnId != columnId)
+        cell->hideEditor(true);
     cell->row = row;
     cell->columnId = columnId;
-    cell->setText(getText(columnId, row), juce::dontSendNotification);
+    editor::refreshText(*cell, getText(columnId, row));
     cell->setJustificationType(juce::Justification::centredRight);
     return cell;
 }
