@@ -209,9 +209,14 @@ void MainView2::onNoteNum(NoteNumField* field)
 {
     const int t = field->tag();
     const int v = field->integerValue();
-    if (t >= 0 && t < kSlots && v >= 1 && v <= 127) {
-        KitLockGuard kit;
-        gNoteNo[t] = v;
+    if (t >= 0 && t < kSlots) {
+        if (v >= 1 && v <= 127) {
+            KitLockGuard kit;
+            gNoteNo[t] = v;
+        } else {
+            // A refused entry must not stay in view: the slot still answers to its note.
+            field->setText(juce::String(gNoteNo[t]), juce::dontSendNotification);
+        }
     }
     // The field lets go of the keyboard focus.
     if (mPlayButton[0] && mPlayButton[0]->isShowing())
