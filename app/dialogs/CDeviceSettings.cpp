@@ -96,7 +96,7 @@ void CDeviceSettings::viewWillAppear()
     mAudioBufSize = defaults.getInt("BUF_SIZE");
 
     mAudioSelect.clear(juce::dontSendNotification);
-    mAudioChSelect.clear(juce::dontSendNotification);
+    int channels = 0;
     if (mAudioUtil != nullptr) {
         // The device records are replaced only while the output is stopped.
         mAudioUtil->DeviceStop();
@@ -112,18 +112,26 @@ void CDeviceSettings::viewWillAppear()
             selectItemText(mAudioSelect, juce::String::fromUTF8(current->name.c_str()));
 
         if (current) {
-            for (int ch = 0; ch < current->numOfCh; ch += 2)
-                mAudioChSelect.addItem(juce::String(ch + 1), ch / 2 + 1);
+            channels = current->numOfCh;
             current->out1Ch = mAudioOutCh;
             current->out2Ch = mAudioOutCh + 1;
             current->bufSize = mAudioBufSize;
         }
     }
-    selectItemText(mAudioChSelect, juce::String(mAudioOutCh + 1));
+    fillChannelPairs(channels);
     selectItemText(mAudioBufSizeSelect, juce::String(mAudioBufSize));
 
     mMidiCh.setSelectedItemIndex(gMidiInCh, juce::dontSendNotification);
     mOmniSw.setToggleState(gMidiOmni, juce::dontSendNotification);
+}
+
+void CDeviceSettings::fillChannelPairs(int channels)
+{
+    // One item per pair, the one-based number of its first channel: "1", "3", "5", ..
+    mAudioChSelect.clear(juce::dontSendNotification);
+    for (int ch = 0; ch < channels; ch += 2)
+        mAudioChSelect.addItem(juce::String(ch + 1), ch / 2 + 1);
+    selectItemText(mAudioChSelect, juce::String(mAudioOutCh + 1));
 }
 
 void CDeviceSettings::viewDidDisappear()
@@ -146,6 +154,11 @@ void CDeviceSettings::comboBoxSelectionDidChange(juce::ComboBox& box)
         if (index >= static_cast<int>(outs.size()))
             return;
         const auto& device = outs[static_cast<std::size_t>(index)];
+        // A pair the new device lacks would leave both channels out and the output silent:
+        // the first pair is taken instead (and stored with the device below).
+        if (mAudioOutCh < 0 || mAudioOutCh >= device->numOfCh)
+            mAudioOutCh = 0;
+        fillChannelPairs(device->numOfCh);
         device->out1Ch = mAudioOutCh;
         device->out2Ch = mAudioOutCh + 1;
         device->bufSize = mAudioBufSize;

@@ -38,6 +38,9 @@ public:
     void resized() override;
 
 private:
+    // Refills the pair chooser for a device of that many channels, showing mAudioOutCh's pair.
+    void fillChannelPairs(int channels);
+
     juce::Label m_labels[7];
     juce::Component* const m_controls[7] = {&mAudioSelect,  &mAudioChSelect, &mAudioBufSizeSelect,
                                             &mMidiInSelect, &mMidiOutSelect, &mMidiCh,

@@ -240,11 +240,16 @@ void BiQuadEditView::changeFilterType(int type)
 
 void BiQuadEditView::changePartialNum()
 {
-    RebuildFilterArray(gpCurEditVoice);
     m_partialCombo->setSelectedItemIndex(std::clamp(gCurEditPartialId, 0, 7),
                                          juce::dontSendNotification);
     mPeriodic11Sw()->setToggleState(gCurEditBiquadID == 0, juce::dontSendNotification);
     mPeriodic12Sw()->setToggleState(gCurEditBiquadID != 0, juce::dontSendNotification);
+    showInstrument();
+}
+
+void BiQuadEditView::showInstrument()
+{
+    RebuildFilterArray(gpCurEditVoice);
     changePartial();
     if (mParam.m_param == nullptr)
         return;
@@ -330,6 +335,11 @@ BiQuadEditVC::BiQuadEditVC()
                        [this](const korvo::Notification&) { viewClose(); });
     center.addObserver(this, "ChangePartialNum", nullptr,
                        [this](const korvo::Notification&) { changePartialNum(); });
+    // An instrument loaded into the edited slot replaces its record in place; the sliders,
+    // texts and type boxes follow it as the plot does, whether or not the instrument window
+    // is open to pass the change on.
+    center.addObserver(this, "PartUpdate", nullptr,
+                       [this](const korvo::Notification&) { mView->showInstrument(); });
 }
 
 BiQuadEditVC::~BiQuadEditVC() = default;

@@ -40,6 +40,9 @@ public:
     void initParam();
     void update();
     void changePartialNum();
+    // Shows the selected partial's biquad of the edited instrument as it is now, storing
+    // nothing: after the instrument was replaced or changed elsewhere.
+    void showInstrument();
     void changePartial();
     void changeParameter();
     void changeFilterType(int type);

@@ -566,6 +566,7 @@ void EnvEditView::paint(juce::Graphics& g)
 void EnvEditView::refreshTitle()
 {
     if (delegate != nullptr)
-        delegate->setTitle(korvo::editor::EnvEditTitle(InstrumentDisplayName(g_curEditInst),
-                                                       g_curEditInst, gCurEditPartialId));
+        delegate->setTitle(
+            korvo::editor::EnvEditTitle(InstrumentNameText(g_curEditInst).value_or("NO NAME"),
+                                        g_curEditInst, gCurEditPartialId));
 }

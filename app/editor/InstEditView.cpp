@@ -4,6 +4,7 @@
 #include "app/editor/model/InstEditParams.h"
 #include "app/graph/JuceGraphicsContext.h"
 #include "app/graph/Palette.h"
+#include "app/mixer/MainView2.h"
 #include "app/shell/Storyboard.h"
 #include "engine/file/InstParamFile.h"
 #include "engine/file/TextConversion.h"
@@ -116,15 +117,7 @@ const juce::String kDurationTitle = "PLAY\r(duration)";
 
 std::string InstEditDisplayName(int slot)
 {
-    if (slot < 0 || slot >= static_cast<int>(gVoiceParam.size()) || gVoiceParam[slot] == nullptr)
-        return "?";
-    const std::wstring& name = gVoiceParam[slot]->m_name;
-    for (const wchar_t c : name) {
-        const auto u = static_cast<unsigned long>(c);
-        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
-            return "?"; // not UTF-32 text
-    }
-    return korvo::file::toUtf8(name);
+    return InstrumentNameText(slot).value_or("?");
 }
 
 PlayDurationButton::PlayDurationButton(Audition& audition)

@@ -103,7 +103,9 @@ WaveShapeEditVC::WaveShapeEditVC()
     mView->initParam();
 
     auto& center = korvo::NotificationCenter::defaultCenter();
-    for (const char* name : {"ShowInst", "ChangePartialNum"})
+    // "PartUpdate": an instrument loaded into the edited slot is bound afresh, whether or not
+    // the instrument window is open to pass the change on.
+    for (const char* name : {"ShowInst", "ChangePartialNum", "PartUpdate"})
         center.addObserver(this, name, nullptr,
                            [this](const korvo::Notification&) { changeInst(); });
     for (const char* name : {"LoadPrm", "ChangeInst"})

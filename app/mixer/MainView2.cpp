@@ -20,18 +20,23 @@ int knobPosition(double value)
 
 } // namespace
 
-std::string InstrumentDisplayName(int slot)
+std::optional<std::string> InstrumentNameText(int slot)
 {
     if (slot < 0 || slot >= static_cast<int>(gVoiceParam.size()) || gVoiceParam[slot] == nullptr)
-        return "NO NAME";
+        return std::nullopt;
     const std::wstring& name = gVoiceParam[slot]->m_name;
     for (const wchar_t c : name) {
         const auto u = static_cast<unsigned long>(c);
         if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
-            return "NO NAME"; // not UTF-32 text
+            return std::nullopt; // not UTF-32 text
     }
-    const std::string text = korvo::file::toUtf8(name);
-    return text.empty() ? "NO NAME" : text;
+    return korvo::file::toUtf8(name);
+}
+
+std::string InstrumentDisplayName(int slot)
+{
+    const std::optional<std::string> text = InstrumentNameText(slot);
+    return text && !text->empty() ? *text : "NO NAME";
 }
 
 juce::Rectangle<int> MainView2::frameFromBottomLeft(int x, int y, int w, int h)
@@ -209,9 +214,14 @@ void MainView2::onNoteNum(NoteNumField* field)
 {
     const int t = field->tag();
     const int v = field->integerValue();
-    if (t >= 0 && t < kSlots && v >= 1 && v <= 127) {
-        KitLockGuard kit;
-        gNoteNo[t] = v;
+    if (t >= 0 && t < kSlots) {
+        if (v >= 1 && v <= 127) {
+            KitLockGuard kit;
+            gNoteNo[t] = v;
+        } else {
+            // A refused entry must not stay in view: the slot still answers to its note.
+            field->setText(juce::String(gNoteNo[t]), juce::dontSendNotification);
+        }
     }
     // The field lets go of the keyboard focus.
     if (mPlayButton[0] && mPlayButton[0]->isShowing())

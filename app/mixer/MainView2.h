@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class MainView2 : public juce::Component, public CustomKnobViewVdelegate
@@ -63,6 +64,10 @@ private:
     std::string m_windowTitle;
     bool m_observing = false;
 };
+
+// The slot's instrument name, its wide string read as UTF-32 text; nothing when the slot has
+// no record or the name is not valid text. An empty name is text.
+std::optional<std::string> InstrumentNameText(int slot);
 
 // The slot's instrument name as shown and proposed as a file name: its wide string as
 // UTF-32 text, "NO NAME" when that gives nothing (empty, or not valid text).

@@ -12,6 +12,23 @@ namespace {
 
 class DeviceSettingsTest : public DialogsFixture
 {
+protected:
+    // A note of slot 1 played over four device cycles: the loudest sample of each channel.
+    std::vector<double> channelPeaks()
+    {
+        gDrum.StartVoice(0, 127, false);
+        std::vector<double> peaks;
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            if (!hardware.runCycle(256))
+                return {};
+            const auto& channels = hardware.lastOutput().at(0);
+            peaks.resize(channels.size());
+            for (std::size_t ch = 0; ch < channels.size(); ++ch)
+                for (float s : channels[ch])
+                    peaks[ch] = std::max(peaks[ch], std::fabs(static_cast<double>(s)));
+        }
+        return peaks;
+    }
 };
 
 TEST_F(DeviceSettingsTest, OpeningStopsOutputRebuildsTheListsAndStoresNothing)
@@ -90,23 +107,60 @@ TEST_F(DeviceSettingsTest, TheThirdPairRoutesLeftToChannel2AndIsKept)
         dialog.disappear();
     }
     EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{2, 3}));
-    gDrum.StartVoice(0, 127, false);
-    double peak = 0.0;
-    for (int cycle = 0; cycle < 4; ++cycle) {
-        ASSERT_TRUE(hardware.runCycle(256));
-        const auto& channels = hardware.lastOutput().at(0);
-        for (int ch : {0, 1, 4, 5})
-            for (float s : channels[static_cast<std::size_t>(ch)])
-                ASSERT_EQ(s, 0.0f) << "channel " << ch;
-        for (int ch : {2, 3})
-            for (float s : channels[static_cast<std::size_t>(ch)])
-                peak = std::max(peak, std::fabs(static_cast<double>(s)));
-    }
-    EXPECT_GT(peak, 0.01);
+    const std::vector<double> peaks = channelPeaks();
+    ASSERT_EQ(peaks.size(), 6u);
+    for (int ch : {0, 1, 4, 5})
+        EXPECT_EQ(peaks[static_cast<std::size_t>(ch)], 0.0) << "channel " << ch;
+    EXPECT_GT(std::max(peaks[2], peaks[3]), 0.01);
 
     CDeviceSettings again;
     again.appear();
     EXPECT_EQ(again.mAudioChSelect.getText(), "3");
+}
+
+TEST_F(DeviceSettingsTest, ChoosingADeviceRefillsThePairsAndDropsAPairItLacks)
+{
+    addOutput(8, "Eight", 8);
+    addOutput(9, "Six", 6);
+    logged.setString("DEV_OUT_NAME", "Eight");
+    relaunch();
+    {
+        CDeviceSettings dialog;
+        dialog.appear();
+        ASSERT_EQ(items(dialog.mAudioChSelect), (std::vector<std::string>{"1", "3", "5", "7"}));
+        choose(dialog.mAudioChSelect, 1); // "3": channels 2 and 3
+
+        // A device that has the pair keeps it.
+        choose(dialog.mAudioSelect, 2);
+        ASSERT_EQ(audio->getOutDev()->name, "Six");
+        EXPECT_EQ(items(dialog.mAudioChSelect), (std::vector<std::string>{"1", "3", "5"}));
+        EXPECT_EQ(dialog.mAudioChSelect.getText(), "3");
+        EXPECT_EQ(logged.lastWrite("OUT1_CH"), "2");
+
+        // One that lacks it takes the first pair, stored with the device.
+        choose(dialog.mAudioChSelect, 2); // "5": channels 4 and 5
+        choose(dialog.mAudioSelect, 0);
+        ASSERT_EQ(audio->getOutDev()->name, "Null Output");
+        EXPECT_EQ(items(dialog.mAudioChSelect), (std::vector<std::string>{"1"}));
+        EXPECT_EQ(dialog.mAudioChSelect.getText(), "1");
+        EXPECT_EQ(dialog.mAudioOutCh, 0);
+        EXPECT_EQ(logged.lastWrite("DEV_OUT_NAME"), "Null Output");
+        EXPECT_EQ(logged.lastWrite("OUT1_CH"), "0");
+        EXPECT_EQ(logged.lastWrite("OUT2_CH"), "1");
+        dialog.disappear();
+    }
+    // Korvo sounds on the new device at once.
+    EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{0, 1}));
+    const std::vector<double> peaks = channelPeaks();
+    ASSERT_EQ(peaks.size(), 2u);
+    EXPECT_GT(std::max(peaks[0], peaks[1]), 0.01);
+
+    // Back on the larger device, the chooser offers all its pairs again.
+    CDeviceSettings again;
+    again.appear();
+    choose(again.mAudioSelect, 1);
+    EXPECT_EQ(items(again.mAudioChSelect), (std::vector<std::string>{"1", "3", "5", "7"}));
+    EXPECT_EQ(again.mAudioChSelect.getText(), "1");
 }
 
 TEST_F(DeviceSettingsTest, APairChosenOnTheDefaultDeviceIsKeptByARelaunch)
@@ -336,8 +390,8 @@ TEST_F(DeviceSettingsTest, TheWritersStoreTheKeyTablesTypes)
     } table[] = {
         {"DEV_OUT_NAME", nullptr, "Null Output"},
         {"BUF_SIZE", &integer, "256"},
-        {"OUT1_CH", &integer, "2"},
-        {"OUT2_CH", &integer, "3"},
+        {"OUT1_CH", &integer, "0"}, // the two-channel device has no pair "3"
+        {"OUT2_CH", &integer, "1"},
         {"OUT_GAIN", &real, nullptr},
         {"MIDI_IN", nullptr, "Keys"},
         {"MIDI_OUT", nullptr, "Synth"},

@@ -273,6 +273,18 @@ TEST_F(EnvEditWindowTest, PartialChoiceRetitlesAndTheOtherWindowsFollow)
     control<CommitTextField>("mInstName")->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(env->windowTitle(), "Kick [1:6]");
+
+    // A cleared name shows as empty here as in the edit window; only a name that is not
+    // text shows as "NO NAME".
+    control<CommitTextField>("mInstName")->setText("", false);
+    control<CommitTextField>("mInstName")->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(gVoiceParam[0]->m_name.empty());
+    EXPECT_EQ(env->windowTitle(), " [1:6]");
+    EXPECT_EQ(edit->windowTitle(), " [1]");
+    gVoiceParam[0]->m_name = std::wstring(1, static_cast<wchar_t>(0xD800));
+    korvo::NotificationCenter::defaultCenter().postNotification("PartUpdate", nullptr);
+    EXPECT_EQ(env->windowTitle(), "NO NAME [1:6]");
 }
 
 TEST_F(EnvEditWindowTest, UndoAndRedoFollowOnlyThePointNotifications)

@@ -2,14 +2,17 @@
 // the other windows and a load, the canvas's mouse events and both windows' drawing.
 #include "app/editor/BiQuadEditVC.h"
 #include "app/editor/EditorWindow.h"
+#include "app/editor/EnvEditVC.h"
 #include "app/editor/InstEditorSegues.h"
 #include "app/editor/WaveShapeEditVC.h"
 #include "app/editor/model/BiquadScales.h"
 #include "app/graph/JuceGraphicsContext.h"
 #include "app/graph/Palette.h"
+#include "app/shell/AppDelegate.h"
 #include "app/shell/Storyboard.h"
 #include "engine/dsp/CubicSpline.h"
 #include "engine/file/InstParamFile.h"
+#include "engine/file/KitList.h"
 #include "engine/synth/SndBiquad.h"
 #include "engine/synth/SndWaveShaping.h"
 #include "tests/controls/SyntheticEvents.h"
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,7 @@ protected:
         EditorWindowFixture::SetUp();
         korvo::app::registerBiquadEditorSegue(false);
         korvo::app::registerWaveShapeEditorSegue(false);
+        korvo::app::registerEnvelopeEditorSegue(false);
     }
     void TearDown() override
     {
@@ -175,6 +180,104 @@ TEST_F(ShapingWindowsTest, BiquadFollowsOtherWindowsAndALoadIntoTheEditedSlot)
     v.mPartialCombo()->setSelectedItemIndex(5, juce::sendNotificationSync);
     EXPECT_EQ(vc.windowTitle(), "Biquad Dialog (P6 2)");
     EXPECT_EQ(gCurEditPartialId, 2);
+}
+
+// File > Load Instrument... into the edited slot, with and without the instrument window: every
+// window left open shows the file's instrument. A kit load closes them all.
+TEST_F(ShapingWindowsTest, OpenWindowsShowAnInstrumentLoadedFromTheMenu)
+{
+    AppDelegate menus;
+    menus.applicationDidFinishLaunching();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvo-loadwin-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "Other.prm").string();
+
+    // Slot 3 saved as the file: partial 1's first biquad differs from slot 0's in every value,
+    // and its curve has a point whose marker is not where its value puts it.
+    BiquadParam& file = bq(3, 0, 0);
+    file.m_type = BQF_HPF;
+    file.m_freq = korvo::editor::freqAtPosition(300);
+    file.m_q = korvo::editor::qAtPosition(89);
+    file.m_gain = korvo::editor::gainAtPosition(70);
+    ControlPointList& curve = gVoiceParam[3]->m_partialParam[0].m_waveShaping.m_controlPoints;
+    curve.AddPoint(0.2, 0.5, false, false)->point({1, 1});
+    ASSERT_TRUE(SaveInstParam(path, 3));
+    const int filePoints = curve.Count();
+
+    for (const bool instWindowOpen : {true, false}) {
+        SCOPED_TRACE(instWindowOpen ? "instrument window open" : "instrument window closed");
+        bq(0, 0, 0) = BiquadParam();
+        bq(0, 0, 0).m_type = BQF_LPF;
+        bq(0, 0, 0).m_freq = 1000.0;
+        gVoiceParam[0]->m_name = L"Old";
+        auto& biquad = openWindow<BiQuadEditVC>(kSegueShowBiquad);
+        korvo::app::performSegue(kSegueShowWaveShape);
+        auto& shape =
+            dynamic_cast<WaveShapeEditVC&>(korvo::app::editorWindows().back()->controller());
+        korvo::app::performSegue(kSegueShowEnvelope);
+        auto& envelope = dynamic_cast<EnvEditVC&>(korvo::app::editorWindows().back()->controller());
+        if (!instWindowOpen)
+            edit->viewClose();
+        ASSERT_EQ(bInstiEditShow, instWindowOpen);
+        ASSERT_EQ(biquad.mView->mFreqSlider()->getValue(), 226);
+
+        dialogs.scriptOpenPanel(path);
+        menus.onLoadInstParam();
+        ASSERT_EQ(bq(0, 0, 0).m_type, BQF_HPF);
+
+        auto& v = *biquad.mView;
+        EXPECT_TRUE(v.typeBox(BQF_HPF)->getToggleState());
+        EXPECT_FALSE(v.typeBox(BQF_LPF)->getToggleState());
+        EXPECT_EQ(v.mFreqSlider()->getValue(), 300);
+        EXPECT_EQ(v.mQualitySlider()->getValue(), 89);
+        EXPECT_EQ(v.mGainSlider()->getValue(), 70);
+        EXPECT_EQ(text(v.mFreqText()), juce::String(korvo::editor::valueText(file.m_freq)));
+        EXPECT_EQ(text(v.mQualityText()), juce::String(korvo::editor::valueText(file.m_q)));
+        EXPECT_EQ(text(v.mGainText()),
+                  juce::String(korvo::editor::valueText(korvo::editor::gainDbAtPosition(70))));
+        EXPECT_EQ(bq(0, 0, 0).m_freq, file.m_freq); // shown, not changed
+
+        // The canvas is bound afresh: every marker sits where its value puts it.
+        const TESSELWAVESHAPING& canvas = shape.mView->mDrawView()->mParam;
+        ASSERT_EQ(canvas.m_cpList->Count(), filePoints);
+        for (const auto& cp : canvas.m_cpList->list) {
+            EXPECT_EQ(cp->pointX(),
+                      WaveShapeValueToPixelX(cp->valueXWS(), canvas.m_rectGraph.width));
+            EXPECT_EQ(cp->pointY(),
+                      WaveShapeValueToPixelY(cp->valueY(), canvas.m_rectGraph.height));
+        }
+        EXPECT_EQ(envelope.windowTitle(), "Other [1:1]");
+
+        for (EditorViewController* c :
+             std::initializer_list<EditorViewController*>{&biquad, &shape, &envelope})
+            EXPECT_FALSE(c->isClosed());
+        korvo::app::destroyEditorWindows();
+        edit.reset();
+        bInstiEditShow = false;
+    }
+
+    // A kit load closes the editor windows, whether or not the instrument window is open.
+    {
+        std::ofstream list(folder / "Kit.allprm", std::ios::binary);
+        list << korvo::file::makeKitListLine(1, "Other.prm", 36, 1.0, 0.5);
+    }
+    for (const bool instWindowOpen : {true, false}) {
+        SCOPED_TRACE(instWindowOpen ? "instrument window open" : "instrument window closed");
+        openWindow<BiQuadEditVC>(kSegueShowBiquad);
+        korvo::app::performSegue(kSegueShowWaveShape);
+        korvo::app::performSegue(kSegueShowEnvelope);
+        if (!instWindowOpen)
+            edit->viewClose();
+        dialogs.scriptOpenPanel((folder / "Kit.allprm").string());
+        menus.onLoadAllParam();
+        for (EditorWindow* w : korvo::app::editorWindows())
+            EXPECT_TRUE(w->controller().isClosed()) << w->controller().windowTitle();
+        korvo::app::destroyEditorWindows();
+        edit.reset();
+        bInstiEditShow = false;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ShapingWindowsTest, AClosedWindowNoLongerFollows)

@@ -191,18 +191,21 @@ TEST_F(MainWindowFixture, KnobsDriveTheKitAndSendControllers)
 TEST_F(MainWindowFixture, NoteFieldsTakeOnlyNotesOneTo127)
 {
     vc->viewDidLoad();
+    // An accepted entry stays as typed; a refused one gives way to the slot's note.
     struct Case
     {
         const char* text;
         int note;
+        const char* shown;
     };
     const std::vector<Case> cases = {
-        {"60", 60}, {"0", 60}, {"128", 60}, {"127", 127}, {"abc", 127}, {" 1", 1},
+        {"60", 60, "60"},    {"0", 60, "60"},     {"128", 60, "60"},  {"200", 60, "60"},
+        {"127", 127, "127"}, {"abc", 127, "127"}, {"-5", 127, "127"}, {" 1", 1, " 1"},
     };
     for (const Case& c : cases) {
         view().noteField(6)->setText(c.text, juce::sendNotificationSync);
         EXPECT_EQ(gNoteNo[6], c.note) << c.text;
-        EXPECT_EQ(view().noteField(6)->getText(), juce::String(c.text)); // keeps what was typed
+        EXPECT_EQ(view().noteField(6)->getText(), juce::String(c.shown)) << c.text;
     }
 }
 
