@@ -309,6 +309,30 @@ TEST_F(SaveAllTest, ANoteFieldOutsideTheRangeIsSetBackWhenItCommits)
     }
 }
 
+TEST_F(SaveAllTest, OkKeepsTheSlotsNoteForAnEntryOutsideTheRangeThatNeverCommitted)
+{
+    // Typed but never committed (OK reached from the keyboard): OK applies the rule itself.
+    const struct
+    {
+        const char* typed;
+        int note;
+    } cases[] = {{"0", 35},   {"500", 38},  {"x", 41}, {"-3", 45},
+                 {"128", 48}, {"127", 127}, {"1", 1},  {"60", 60}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        dialog->mNoteTbl[i]->setText(cases[i].typed);
+    chooseFile();
+    dialog->onOkButton();
+    const std::string list = fileText("Kit.allprm");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string slot = std::to_string(i + 1);
+        const std::string line =
+            slot + ",NO NAME" + slot + ".prm," + std::to_string(cases[i].note) + ",127,64\r\n";
+        EXPECT_NE(list.find(line), std::string::npos) << cases[i].typed << "\n" << list;
+        EXPECT_EQ(gNoteNo[i], cases[i].note) << cases[i].typed;
+    }
+    EXPECT_EQ(dismissed, 1);
+}
+
 TEST_F(SaveAllTest, AKitListThatExistsIsReplacedOnlyWhenTheUserSaysSo)
 {
     {
