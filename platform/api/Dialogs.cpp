@@ -21,6 +21,21 @@ bool sameLetters(const std::string& a, const std::string& b)
     return true;
 }
 
+// The question asked before an existing file is replaced.
+AlertRequest replaceFileQuestion(const std::string& path)
+{
+    const std::filesystem::path p(path);
+    AlertRequest question;
+    question.style = AlertStyle::warning;
+    question.messageText =
+        "\"" + p.filename().string() + "\" already exists. Do you want to replace it?";
+    question.informativeText = "A file of this name is already in the folder \"" +
+                               p.parent_path().string() +
+                               "\". Replacing it overwrites its contents.";
+    question.buttons = {"Replace", "Cancel"};
+    return question;
+}
+
 } // namespace
 
 std::string withFileType(const std::string& path, const std::vector<std::string>& types)
@@ -38,20 +53,6 @@ std::string withFileType(const std::string& path, const std::vector<std::string>
     }
     const bool endsInDot = name.size() > 1 && name.back() == '.';
     return path + (endsInDot ? "" : ".") + types.front();
-}
-
-AlertRequest replaceFileQuestion(const std::string& path)
-{
-    const std::filesystem::path p(path);
-    AlertRequest question;
-    question.style = AlertStyle::warning;
-    question.messageText =
-        "\"" + p.filename().string() + "\" already exists. Do you want to replace it?";
-    question.informativeText = "A file of this name is already in the folder \"" +
-                               p.parent_path().string() +
-                               "\". Replacing it overwrites its contents.";
-    question.buttons = {"Replace", "Cancel"};
-    return question;
 }
 
 std::optional<std::string> Dialogs::runSavePanel(const SavePanelRequest& request)

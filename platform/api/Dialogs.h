@@ -64,9 +64,6 @@ protected:
     virtual std::optional<std::string> chooseSaveFile(const SavePanelRequest& request) = 0;
 };
 
-// The question runSavePanel asks before an existing file is replaced.
-AlertRequest replaceFileQuestion(const std::string& path);
-
 // The test double: answers from a script, in order, and records every request. With the
 // script used up, panels are cancelled and alerts answer their first button. A scripted save
 // panel answer is the path as typed: the type and the question about replacing a file come
