@@ -1,8 +1,75 @@
 #include "platform/api/Dialogs.h"
 
 #include <atomic>
+#include <cctype>
+#include <filesystem>
 
 namespace korvo {
+
+namespace {
+
+bool sameLetters(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y && !(x < 128 && y < 128 && std::tolower(x) == std::tolower(y)))
+            return false;
+    }
+    return true;
+}
+
+// The question asked before an existing file is replaced.
+AlertRequest replaceFileQuestion(const std::string& path)
+{
+    const std::filesystem::path p(path);
+    AlertRequest question;
+    question.style = AlertStyle::warning;
+    question.messageText =
+        "\"" + p.filename().string() + "\" already exists. Do you want to replace it?";
+    question.informativeText = "A file of this name is already in the folder \"" +
+                               p.parent_path().string() +
+                               "\". Replacing it overwrites its contents.";
+    question.buttons = {"Replace", "Cancel"};
+    return question;
+}
+
+} // namespace
+
+std::string withFileType(const std::string& path, const std::vector<std::string>& types)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(start);
+    if (name.empty() || types.empty())
+        return path;
+    for (const std::string& type : types) {
+        // The dot before the type may not be the name's first character.
+        if (name.size() > type.size() + 1 && name[name.size() - type.size() - 1] == '.' &&
+            sameLetters(name.substr(name.size() - type.size()), type))
+            return path;
+    }
+    const bool endsInDot = name.size() > 1 && name.back() == '.';
+    return path + (endsInDot ? "" : ".") + types.front();
+}
+
+std::optional<std::string> Dialogs::runSavePanel(const SavePanelRequest& request)
+{
+    SavePanelRequest shown = request;
+    shown.proposedName = withFileType(request.proposedName, request.fileTypes);
+    const auto chosen = chooseSaveFile(shown);
+    if (!chosen)
+        return std::nullopt;
+    const std::string path = withFileType(*chosen, request.fileTypes);
+    // Whatever holds the name (a file, a link, a folder) is asked about.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+        runAlert(replaceFileQuestion(path)) != 0)
+        return std::nullopt;
+    return path;
+}
 
 void ScriptedDialogs::scriptOpenPanel(std::optional<std::string> answer)
 {
@@ -33,7 +100,7 @@ std::optional<std::string> ScriptedDialogs::runOpenPanel(const OpenPanelRequest&
     return answer;
 }
 
-std::optional<std::string> ScriptedDialogs::runSavePanel(const SavePanelRequest& request)
+std::optional<std::string> ScriptedDialogs::chooseSaveFile(const SavePanelRequest& request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_savePanels.push_back(request);

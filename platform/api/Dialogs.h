@@ -19,10 +19,16 @@ struct OpenPanelRequest
 
 struct SavePanelRequest
 {
-    std::vector<std::string> fileTypes; // the first one is appended to a name without it
+    std::vector<std::string> fileTypes; // the first one is appended to a name without any
     std::string message;
-    std::string proposedName; // file name offered, without folder
+    std::string proposedName; // file name offered, without folder; shown with its type
 };
+
+// `path` with the first of `types` appended when its file name does not already end in one
+// of them (letter case aside): "Snare 1.5" gives "Snare 1.5.prm", "Kick.PRM" stays. A leading
+// dot begins a hidden file's name, not a type (".prm" gives ".prm.prm"); after a trailing dot
+// only the type is added ("Kick." gives "Kick.prm"). An empty name, or no types, stays as is.
+std::string withFileType(const std::string& path, const std::vector<std::string>& types);
 
 enum class AlertStyle
 {
@@ -45,13 +51,23 @@ public:
     virtual ~Dialogs() = default;
     // The chosen file's full path, or nothing when the user cancelled.
     virtual std::optional<std::string> runOpenPanel(const OpenPanelRequest& request) = 0;
-    virtual std::optional<std::string> runSavePanel(const SavePanelRequest& request) = 0;
+    // The file to save to: the panel's choice with its type (withFileType). When that file
+    // exists, the user is asked once whether to replace it; "Cancel", or closing the
+    // question, answers nothing.
+    std::optional<std::string> runSavePanel(const SavePanelRequest& request);
     // The index of the button pressed; dismissing the alert answers the last button.
     virtual int runAlert(const AlertRequest& request) = 0;
+
+protected:
+    // The panel alone: the path as the user chose it, or nothing when cancelled. It asks
+    // nothing about existing files (runSavePanel asks about the file finally written).
+    virtual std::optional<std::string> chooseSaveFile(const SavePanelRequest& request) = 0;
 };
 
 // The test double: answers from a script, in order, and records every request. With the
-// script used up, panels are cancelled and alerts answer their first button.
+// script used up, panels are cancelled and alerts answer their first button. A scripted save
+// panel answer is the path as typed: the type and the question about replacing a file come
+// as from the real panel (the question takes the next scripted alert answer).
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -60,12 +76,14 @@ public:
     void scriptAlert(int buttonIndex);
 
     std::optional<std::string> runOpenPanel(const OpenPanelRequest& request) override;
-    std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
     int runAlert(const AlertRequest& request) override;
 
     std::vector<OpenPanelRequest> openPanels() const;
     std::vector<SavePanelRequest> savePanels() const;
     std::vector<AlertRequest> alerts() const;
+
+protected:
+    std::optional<std::string> chooseSaveFile(const SavePanelRequest& request) override;
 
 private:
     mutable std::mutex m_mutex;

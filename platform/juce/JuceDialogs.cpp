@@ -46,23 +46,17 @@ std::optional<std::string> JuceDialogs::runOpenPanel(const OpenPanelRequest& req
     return chooser.getResult().getFullPathName().toStdString();
 }
 
-std::optional<std::string> JuceDialogs::runSavePanel(const SavePanelRequest& request)
+std::optional<std::string> JuceDialogs::chooseSaveFile(const SavePanelRequest& request)
 {
     const juce::File start = juce::File::getCurrentWorkingDirectory().getChildFile(
         juce::File::createLegalFileName(utf8(request.proposedName)));
-    juce::FileChooser chooser(utf8(request.message), start, patterns(request.fileTypes));
-    if (!chooser.browseForFileToSave(true))
+    // JUCE's own panel, which asks nothing: a desktop panel may ask about replacing the name
+    // as typed (KDE's always does), and the question about the file finally written, which
+    // may carry a type the user did not type, is ours, asked once.
+    juce::FileChooser chooser(utf8(request.message), start, patterns(request.fileTypes), false);
+    if (!chooser.browseForFileToSave(false))
         return std::nullopt;
-    juce::File result = chooser.getResult();
-    // The chosen file carries one of the allowed types, as the panel promises its caller.
-    if (!request.fileTypes.empty()) {
-        bool typed = false;
-        for (const auto& t : request.fileTypes)
-            typed = typed || result.hasFileExtension(utf8(t));
-        if (!typed)
-            result = result.withFileExtension(utf8(request.fileTypes.front()));
-    }
-    return result.getFullPathName().toStdString();
+    return chooser.getResult().getFullPathName().toStdString();
 }
 
 int JuceDialogs::runAlert(const AlertRequest& request)

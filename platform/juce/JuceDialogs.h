@@ -9,8 +9,10 @@ class JuceDialogs : public Dialogs
 {
 public:
     std::optional<std::string> runOpenPanel(const OpenPanelRequest& request) override;
-    std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
     int runAlert(const AlertRequest& request) override;
+
+protected:
+    std::optional<std::string> chooseSaveFile(const SavePanelRequest& request) override;
 };
 
 } // namespace korvo

@@ -9,6 +9,9 @@
 #include "engine/model/VoiceParam.h"
 #include "tests/dialogs/DialogsFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 class CopyParameterTest : public DialogsFixture
@@ -201,7 +204,7 @@ TEST_F(SaveAllTest, DefaultNamesGiveSixteenFilesAndTheKitList)
     ASSERT_EQ(dialogs.savePanels().size(), 1u);
     EXPECT_EQ(dialogs.savePanels()[0].message, "Parameters File(*.allprm)");
     EXPECT_EQ(dialogs.savePanels()[0].fileTypes, (std::vector<std::string>{"allprm"}));
-    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "NO TITLE");
+    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "NO TITLE.allprm");
     EXPECT_TRUE(dialog->mOkButton.isEnabled());
     EXPECT_EQ(dialog->mPathText.getText(), juce::String(folder + "/Kit.allprm"));
 
@@ -304,6 +307,56 @@ TEST_F(SaveAllTest, ANoteFieldOutsideTheRangeIsSetBackWhenItCommits)
         EXPECT_EQ(field.getText(), c.shown) << c.typed;
         EXPECT_EQ(gNoteNo[0], 35); // only OK changes the note table
     }
+}
+
+TEST_F(SaveAllTest, OkKeepsTheSlotsNoteForAnEntryOutsideTheRangeThatNeverCommitted)
+{
+    // Typed but never committed (OK reached from the keyboard): OK applies the rule itself.
+    const struct
+    {
+        const char* typed;
+        int note;
+    } cases[] = {{"0", 35},   {"500", 38},  {"x", 41}, {"-3", 45},
+                 {"128", 48}, {"127", 127}, {"1", 1},  {"60", 60}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        dialog->mNoteTbl[i]->setText(cases[i].typed);
+    chooseFile();
+    dialog->onOkButton();
+    const std::string list = fileText("Kit.allprm");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string slot = std::to_string(i + 1);
+        const std::string line =
+            slot + ",NO NAME" + slot + ".prm," + std::to_string(cases[i].note) + ",127,64\r\n";
+        EXPECT_NE(list.find(line), std::string::npos) << cases[i].typed << "\n" << list;
+        EXPECT_EQ(gNoteNo[i], cases[i].note) << cases[i].typed;
+    }
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(SaveAllTest, AKitListThatExistsIsReplacedOnlyWhenTheUserSaysSo)
+{
+    {
+        std::ofstream(folder + "/Kit.allprm") << "old";
+    }
+    dialogs.scriptSavePanel(folder + "/Kit"); // typed bare: the panel adds the type
+    dialogs.scriptAlert(1);                   // "Cancel"
+    dialog->onFileButton();
+    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "NO TITLE.allprm");
+    ASSERT_EQ(dialogs.alerts().size(), 1u);
+    EXPECT_EQ(dialogs.alerts()[0].messageText,
+              "\"Kit.allprm\" already exists. Do you want to replace it?");
+    EXPECT_FALSE(dialog->mFilePath.has_value());
+    EXPECT_FALSE(dialog->mOkButton.isEnabled());
+    dialog->onOkButton();
+    EXPECT_EQ(fileText("Kit.allprm"), "old");
+    EXPECT_EQ(folderEntries().size(), 1u);
+
+    dialogs.scriptSavePanel(folder + "/Kit");
+    dialogs.scriptAlert(0); // "Replace"
+    dialog->onFileButton();
+    EXPECT_EQ(dialog->mFilePath, folder + "/Kit.allprm");
+    dialog->onOkButton();
+    EXPECT_EQ(korvo::file::splitKitList(fileText("Kit.allprm")).size(), 16u);
 }
 
 TEST_F(SaveAllTest, NamesThatBreakTheKitListAreRefusedBeforeAnythingIsWritten)

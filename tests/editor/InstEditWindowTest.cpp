@@ -440,7 +440,7 @@ TEST_F(EditorWindowFixture, TheEditedSlotSavedFromTheMenuHoldsTheEdits)
     dialogs.scriptSavePanel(path);
     menus.onSaveInstParam();
     ASSERT_EQ(dialogs.savePanels().size(), 1u);
-    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "Kick");
+    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "Kick.prm");
 
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

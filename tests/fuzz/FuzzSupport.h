@@ -21,8 +21,10 @@ class AnsweringDialogs : public Dialogs
 {
 public:
     std::optional<std::string> runOpenPanel(const OpenPanelRequest&) override { return {}; }
-    std::optional<std::string> runSavePanel(const SavePanelRequest&) override { return {}; }
     int runAlert(const AlertRequest&) override { return 0; }
+
+protected:
+    std::optional<std::string> chooseSaveFile(const SavePanelRequest&) override { return {}; }
 };
 
 inline void setUpOnce()

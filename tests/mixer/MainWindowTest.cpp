@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -361,7 +363,7 @@ TEST_F(MainWindowFixture, InstrumentMenusSaveAndLoadTheSlotBeingEdited)
     dialogs.scriptSavePanel(path);
     menus.onSaveInstParam();
     ASSERT_EQ(dialogs.savePanels().size(), 1u);
-    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "NO NAME");
+    EXPECT_EQ(dialogs.savePanels()[0].proposedName, "NO NAME.prm");
     EXPECT_EQ(dialogs.savePanels()[0].message, "Inst Parameter File(*.prm)");
     EXPECT_EQ(dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"prm"});
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -381,6 +383,40 @@ TEST_F(MainWindowFixture, InstrumentMenusSaveAndLoadTheSlotBeingEdited)
     EXPECT_EQ(dialogs.openPanels().back().message, "Inst Parameter File(*.prm)");
     EXPECT_EQ(view().nameButton(7)->getButtonText(), "Kick");
     EXPECT_EQ(log.posts.back(), (std::pair<std::string, void*>{"PartUpdate", &menus}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainWindowFixture, SavingAnInstrumentKeepsADottedNameAndAsksBeforeReplacing)
+{
+    AppDelegate menus;
+    vc->viewDidLoad();
+    NotificationLog log({"PrmUpdate", "PartUpdate"});
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvo-replace-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Kick.prm") << "old";
+    view().nameButton(3)->onClick();
+    log.posts.clear();
+
+    dialogs.scriptSavePanel((folder / "Kick").string()); // typed bare; Kick.prm exists
+    dialogs.scriptAlert(1);                              // "Cancel"
+    menus.onSaveInstParam();
+    EXPECT_EQ(dialogs.alerts().size(), 1u);
+    std::ifstream in(folder / "Kick.prm");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "old");
+    EXPECT_EQ(view().nameButton(3)->getButtonText(), "NO NAME");
+    EXPECT_TRUE(log.posts.empty());
+
+    dialogs.scriptSavePanel((folder / "Snare 1.5").string());
+    menus.onSaveInstParam();
+    EXPECT_TRUE(std::filesystem::exists(folder / "Snare 1.5.prm"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Snare 1.prm"));
+    EXPECT_EQ(gVoiceParam[3]->m_name, L"Snare 1.5");
+    EXPECT_EQ(view().nameButton(3)->getButtonText(), "Snare 1.5");
+    EXPECT_EQ(dialogs.alerts().size(), 1u);
+    menus.onSaveInstParam(); // the panel proposes it again, type and all
+    EXPECT_EQ(dialogs.savePanels().back().proposedName, "Snare 1.5.prm");
     std::filesystem::remove_all(folder);
 }
 

@@ -33,7 +33,7 @@ TEST_F(FileActionsTest, CancelledPanelsChangeNothingAndKeepPlaying)
     EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Old.seqkorvo"));
     EXPECT_EQ(m_view.iPlayMode, 1);
     ASSERT_EQ(m_dialogs.savePanels().size(), 1u);
-    EXPECT_EQ(m_dialogs.savePanels()[0].proposedName, "Old");
+    EXPECT_EQ(m_dialogs.savePanels()[0].proposedName, "Old.seqkorvo");
     EXPECT_EQ(m_dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"seqkorvo"});
     EXPECT_EQ(m_dialogs.openPanels()[1].fileTypes, std::vector<std::string>{"allprm"});
     // Both open panels offer the stored song's name too.
@@ -75,6 +75,37 @@ TEST_F(FileActionsTest, SaveNewAndOpenRoundTripTheSong)
     EXPECT_EQ(m_view.set1.getTimeSignature(), 44) << "the file's";
     EXPECT_EQ(m_view.controls().mTimeSigText, "6/8") << "the field keeps its text";
     EXPECT_TRUE(m_view.backup.getSeqArray().empty()) << "New and Open take no snapshot";
+}
+
+TEST_F(FileActionsTest, SavingOverASongAsksFirstAndCancelWritesNothing)
+{
+    freshSong();
+    m_view.set1.setAllPrmName("K");
+    writeFile(path("Beat.seqkorvo"), "old");
+    // The name typed bare: the type is added, and the file it names exists.
+    m_dialogs.scriptSavePanel(path("Beat"));
+    m_dialogs.scriptAlert(1); // "Cancel"
+    play();
+    m_view.saveSequence();
+    EXPECT_EQ(readFile(path("Beat.seqkorvo")), "old");
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), "");
+    EXPECT_EQ(m_view.iPlayMode, 1) << "nothing saved, the transport goes on";
+    ASSERT_EQ(m_dialogs.alerts().size(), 1u);
+    EXPECT_EQ(m_dialogs.alerts()[0].buttons, (std::vector<std::string>{"Replace", "Cancel"}));
+
+    m_dialogs.scriptSavePanel(path("Beat"));
+    m_dialogs.scriptAlert(0); // "Replace"
+    m_view.saveSequence();
+    EXPECT_NE(readFile(path("Beat.seqkorvo")), "old");
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Beat.seqkorvo"));
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Beat [K]");
+
+    // A dotted song name keeps its dot.
+    m_dialogs.scriptSavePanel(path("Beat 1.5"));
+    m_view.saveSequence();
+    EXPECT_EQ(m_dialogs.savePanels().back().proposedName, "Beat.seqkorvo");
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Beat 1.5.seqkorvo"));
+    EXPECT_EQ(m_dialogs.alerts().size(), 2u);
 }
 
 TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)

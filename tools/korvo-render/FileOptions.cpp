@@ -25,13 +25,18 @@ class StderrDialogs : public korvo::Dialogs
 {
 public:
     std::optional<std::string> runOpenPanel(const korvo::OpenPanelRequest&) override { return {}; }
-    std::optional<std::string> runSavePanel(const korvo::SavePanelRequest&) override { return {}; }
     int runAlert(const korvo::AlertRequest& request) override
     {
         std::fprintf(stderr, "korvo-render: %s\n", request.messageText.c_str());
         if (!request.informativeText.empty())
             std::fprintf(stderr, "korvo-render: %s\n", request.informativeText.c_str());
         return 0;
+    }
+
+protected:
+    std::optional<std::string> chooseSaveFile(const korvo::SavePanelRequest&) override
+    {
+        return {};
     }
 };
 
