@@ -22,8 +22,8 @@ int HostParameterText::levelFromText(const juce::String& text)
     if (text == "-Inf")
         return 0;
     double d = ParameterDocument::readDouble(text);
-    if (!std::isfinite(d))
-        d = 0.0; // a typed "nan" or "inf" is no number
+    if (std::isnan(d))
+        d = 0.0; // a typed "nan" is no number; infinities fall to the ends below
     if (d <= -100.0)
         return 0;
     if (d >= 0.0)

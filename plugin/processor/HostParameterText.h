@@ -14,8 +14,9 @@ public:
     // "-Inf" at 0 or less, the table's dB in the framework's float form for 1..100 (-59,
     // -23.5, 0), "0" above.
     static juce::String levelToText(int v);
-    // "-Inf" gives 0; else the text's leading number d (none, NaN or infinity: 0): d up to
-    // -100 gives 0, 0 or more gives 100, else the lowest position whose dB is at least d.
+    // "-Inf" gives 0; else the text's leading number d (none or NaN: 0): d up to -100 (minus
+    // infinity too) gives 0, 0 or more gives 100, else the lowest position whose dB is at
+    // least d.
     static int levelFromText(const juce::String& text);
 
     // The pan label ("L64" .. "Center" .. "R63"); two blanks outside 0..127.

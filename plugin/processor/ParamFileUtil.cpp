@@ -57,18 +57,56 @@ void ParamFileUtil::SaveXml()
     mChooser = std::make_unique<juce::FileChooser>(juce::translate("Save current parameter"),
                                                    getLastFile(), "*." + juce::String("xml"),
                                                    useNativeChooser);
-    const int flags = juce::FileBrowserComponent::saveMode |
-                      juce::FileBrowserComponent::canSelectFiles |
-                      juce::FileBrowserComponent::warnAboutOverwriting;
+    // No warning from the chooser: it would ask about the name as typed, not the file that
+    // is written once the type is added; saveAsking asks about that one.
+    const int flags =
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
     mChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
         if (chooser.getResult() == juce::File())
             return; // cancelled
-        setLastFile(chooser);
-        if (!saveToFile(chooser.getResult()))
-            juce::AlertWindow::showMessageBoxAsync(
-                juce::MessageBoxIconType::WarningIcon, juce::translate("Error whilst saving"),
-                juce::translate("Couldn't write to the specified file!"));
+        saveAsking(withXmlType(chooser.getResult()));
     });
+}
+
+juce::File ParamFileUtil::withXmlType(const juce::File& chosen)
+{
+    const juce::String name = chosen.getFileName();
+    if (name.length() > 4 && name.endsWithIgnoreCase(".xml"))
+        return chosen;
+    return juce::File(chosen.getFullPathName() + (name.endsWithChar('.') ? "xml" : ".xml"));
+}
+
+void ParamFileUtil::saveAsking(const juce::File& file)
+{
+    if (!file.exists()) {
+        save(file);
+        return;
+    }
+    mQuestion = std::make_unique<juce::AlertWindow>(
+        juce::translate("Replace file?"),
+        juce::translate("\"FILE\" already exists. Do you want to replace it?")
+            .replace("FILE", file.getFileName()),
+        juce::MessageBoxIconType::QuestionIcon);
+    mQuestion->addButton(juce::translate("Replace"), 1);
+    mQuestion->addButton(juce::translate("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    juce::WeakReference<ParamFileUtil> self(this);
+    mQuestion->enterModalState(true, juce::ModalCallbackFunction::create([self, file](int answer) {
+                                   if (self == nullptr)
+                                       return;
+                                   // JUCE no longer holds the window once it calls back.
+                                   self->mQuestion.reset();
+                                   if (answer == 1)
+                                       self->save(file);
+                               }));
+}
+
+void ParamFileUtil::save(const juce::File& file)
+{
+    setLastFile(file);
+    if (!saveToFile(file))
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::WarningIcon, juce::translate("Error whilst saving"),
+            juce::translate("Couldn't write to the specified file!"));
 }
 
 void ParamFileUtil::LoadXml()

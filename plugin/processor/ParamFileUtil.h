@@ -37,6 +37,11 @@ public:
     void SaveXml();
     void LoadXml();
 
+    // The file a Save writes for the name chosen: ".xml" appended unless the name already
+    // ends in it (in any case), so "mykit" gives "mykit.xml" and "v1.5" gives "v1.5.xml"; a
+    // trailing dot only takes the "xml" after it.
+    static juce::File withXmlType(const juce::File& chosen);
+
     // Writes the model's document beside the target and renames it over; false on failure.
     bool saveToFile(const juce::File& file);
 
@@ -51,10 +56,21 @@ public:
     KorvoParameter* mParam;              // not owned
     juce::PropertiesFile* mUserSettings; // not owned; may be null
 
-private:
-    // Held here so that a chooser still open when the plug-in goes away dies with it.
-    std::unique_ptr<juce::FileChooser> mChooser;
+    // The question before a Save replaces an existing file; null while none is open.
+    juce::AlertWindow* question() const { return mQuestion.get(); }
 
+private:
+    // Saves to the file, asking first when it exists; what the user chose is remembered
+    // only when the save goes ahead.
+    void saveAsking(const juce::File& file);
+    void save(const juce::File& file);
+
+    // Held here so that a chooser or question still open when the plug-in goes away dies
+    // with it.
+    std::unique_ptr<juce::FileChooser> mChooser;
+    std::unique_ptr<juce::AlertWindow> mQuestion;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ParamFileUtil)
     JUCE_DECLARE_NON_COPYABLE(ParamFileUtil)
 };
 

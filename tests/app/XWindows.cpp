@@ -46,19 +46,17 @@ unsigned long XWindows::find(const std::string& title)
 juce::Image XWindows::grab(unsigned long w)
 {
     Display* d = dpy(m_display);
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, w, &a))
+    const auto area = bounds(w);
+    if (area.isEmpty())
         return {};
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    XImage* xi = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width),
-                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* xi = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(),
+                           static_cast<unsigned>(area.getWidth()),
+                           static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
     if (!xi)
         return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px) {
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int py = 0; py < area.getHeight(); ++py)
+        for (int px = 0; px < area.getWidth(); ++px) {
             const unsigned long p = XGetPixel(xi, px, py);
             image.setPixelAt(px, py,
                              juce::Colour(static_cast<juce::uint8>((p & xi->red_mask) >> 16),
@@ -67,6 +65,35 @@ juce::Image XWindows::grab(unsigned long w)
         }
     XDestroyImage(xi);
     return image;
+}
+
+juce::Rectangle<int> XWindows::bounds(unsigned long w)
+{
+    Display* d = dpy(m_display);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+bool XWindows::hasWindowManager()
+{
+    Display* d = dpy(m_display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(d, DefaultRootWindow(d),
+                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 void XWindows::requestClose(unsigned long w)

@@ -20,6 +20,10 @@ public:
     unsigned long find(const std::string& title);
     // The window's area of the screen.
     juce::Image grab(unsigned long window);
+    // Where the window lies on the screen and its size (empty when it has gone).
+    juce::Rectangle<int> bounds(unsigned long window);
+    // True while a window manager (one that announces itself, as openbox does) runs.
+    bool hasWindowManager();
     void requestClose(unsigned long window);
 
 private:

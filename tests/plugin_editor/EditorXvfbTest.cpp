@@ -76,14 +76,14 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     windows.emplace_back(new Window("VCA Env [1]", vcaEd, 802, 450, {820, 0}));
     windows.emplace_back(new Window("VCF Env [1]", vcfEd, 802, 450, {1640, 0}));
     windows.emplace_back(new Window("Pitch Env [1]", pitchEd, 802, 450, {0, 500}));
-    windows.emplace_back(new Window("Wave Shape [1][1]", wave, 376, 394, {820, 500}));
+    windows.emplace_back(new Window("Wave Shape [1][1]", wave, 364, 364, {820, 500}));
     windows.emplace_back(new Window("Biquad Filter [1]", biquad, 599, 750, {1640, 500}));
     windows.emplace_back(new Window("Partial tables", panel, 960, 550, {0, 1000}));
     EXPECT_EQ(amp->getBounds().getWidth(), 802);
     EXPECT_EQ(amp->getHeight(), 450);
-    EXPECT_EQ(wave->getWidth(), 376);
-    EXPECT_EQ(wave->getHeight(), 394);
-    EXPECT_EQ(wave->mGraph, juce::Rectangle<float>(32, 32, 312, 330)); // follows its content
+    EXPECT_EQ(wave->getWidth(), 364);
+    EXPECT_EQ(wave->getHeight(), 364);
+    EXPECT_EQ(wave->mGraph, juce::Rectangle<float>(32, 32, 300, 300)); // square
     EXPECT_EQ(biquad->getHeight(), 750);
     pump(600);
 
@@ -172,7 +172,7 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     saveArtifact(x, "Pitch Env [1]", "plg-editor-pitch.png", &image);
     EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xff00f000u), 40), 20);
     saveArtifact(x, "Wave Shape [1][1]", "plg-editor-wave.png", &image);
-    EXPECT_GT(countNear(image, {0, 26, 376, 394}, juce::Colours::red, 60), 100);
+    EXPECT_GT(countNear(image, {0, 26, 364, 364}, juce::Colours::red, 60), 100);
     saveArtifact(x, "Biquad Filter [1]", "plg-editor-biquad.png", &image);
     EXPECT_GT(countNear(image, {30, 470, 546, 256}, juce::Colour(0xffda6d82u), 30), 100);
     saveArtifact(x, "Partial tables", "plg-editor-tables.png", &image);

@@ -4,7 +4,9 @@
 // import chooser from the keyboard, and the editor's end taking its windows with it.
 #include "plugin/editor/PluginEditor.h"
 #include "plugin/editor/inst/InstComponent.h"
+#include "plugin/processor/ParamFileUtil.h"
 #include "plugin/processor/ParamImport.h"
+#include "plugin/processor/ParameterDocument.h"
 #include "plugin/processor/engine/SndDrum.h"
 #include "tests/plugin_editor/EditorHarness.h"
 #include "tests/plugin_editor/ProcessorEditorFixture.h"
@@ -235,6 +237,79 @@ TEST_F(MixerXvfb, CtrlOAndCtrlSOpenTheParameterFileChoosers)
         ASSERT_EQ(xdotool({"key", "Escape"}), 0);
         EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
     }
+}
+
+// Save through JUCE's own chooser: the name typed without its type; the file written is
+// that name with ".xml", and the user is asked before an existing one is replaced.
+TEST_F(MixerXvfb, SaveAddsTheTypeAndAsksBeforeReplacing)
+{
+    ParamFileUtil& util = *model->mFileUtil;
+    const juce::File kit = tempHome.getChildFile("kit.xml");
+    ASSERT_TRUE(kit.replaceWithText("old"));
+    util.setLastFile(tempHome.getChildFile("start.xml"));
+    juce::MemoryBlock document;
+    ParameterDocument::writeBlock(*model, document);
+
+    // ctrl+s, the name typed into the chooser's file-name box, Return.
+    const auto saveAs = [&](const char* name) {
+        ASSERT_EQ(xdotool({"windowfocus", std::to_string(x.find("Korvo-PLG editor"))}), 0);
+        ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+        ASSERT_EQ(xdotool({"key", "ctrl+s"}), 0);
+        ASSERT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
+        auto* browser = browserOf(*openChooser());
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->getRoot(), tempHome);
+        juce::TextEditor* nameBox = nullptr;
+        for (auto* child : browser->getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
+                nameBox = editor;
+        ASSERT_NE(nameBox, nullptr);
+        ASSERT_EQ(clickAt(centreOf(*nameBox), 1), 0);
+        ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
+        ASSERT_EQ(xdotool({"type", name}), 0);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+    };
+    // Clicks the question's button with that text.
+    const auto answer = [&](const char* button) {
+        ASSERT_TRUE(runMessageLoopUntil([&] { return util.question() != nullptr; }, 3000));
+        EXPECT_NE(x.find("Replace file?"), 0u);
+        juce::Button* b = nullptr;
+        for (auto* child : util.question()->getChildren())
+            if (auto* tb = dynamic_cast<juce::TextButton*>(child);
+                tb && tb->getButtonText() == button)
+                b = tb;
+        ASSERT_NE(b, nullptr);
+        pump(300); // a new window ignores a click that comes at once
+        ASSERT_EQ(clickAt(centreOf(*b), 1), 0);
+        ASSERT_TRUE(runMessageLoopUntil([&] { return util.question() == nullptr; }, 3000));
+        pump(200);
+    };
+
+    // "kit" names the existing kit.xml: Cancel leaves it, and the last file, as they were.
+    saveAs("kit");
+    answer("Cancel");
+    EXPECT_EQ(kit.loadFileAsString(), "old");
+    EXPECT_EQ(util.getLastFile(), tempHome.getChildFile("start.xml"));
+    EXPECT_FALSE(tempHome.getChildFile("kit").exists());
+
+    // Typed with its type the same file is asked about once (the chooser itself does not
+    // ask); Replace writes it.
+    saveAs("kit.xml");
+    answer("Replace");
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE(kit.loadFileAsData(onDisk));
+    EXPECT_EQ(onDisk, document);
+    EXPECT_EQ(util.getLastFile(), kit);
+
+    // A new name is written at once, with its type added after the dot it has.
+    saveAs("v1.5");
+    pump(300);
+    EXPECT_EQ(util.question(), nullptr);
+    juce::MemoryBlock newFile;
+    ASSERT_TRUE(tempHome.getChildFile("v1.5.xml").loadFileAsData(newFile));
+    EXPECT_EQ(newFile, document);
+    EXPECT_FALSE(tempHome.getChildFile("v1.xml").exists());
 }
 
 } // namespace

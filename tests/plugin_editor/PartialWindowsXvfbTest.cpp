@@ -77,7 +77,7 @@ TEST_F(PartialWindows, TitleButtonsOpenOneWindowOfEachKind)
     } expected[] = {
         {inst->pitchEnvWindow, "Pitch Env [1]", 802, 450},
         {inst->ampEnvWindow, "AMP Env [1]", 802, 450},
-        {inst->waveShapeWindow, "Wave Shape [1][3]", 376, 394},
+        {inst->waveShapeWindow, "Wave Shape [1][3]", 364, 364}, // its editor's own size
         {inst->biquadWindow, "Biquad Filter [1]", 599, 750},
         {inst->vcfEnvWindow, "VCF Env [1]", 802, 450},
         {inst->vcaEnvWindow, "VCA Env [1]", 802, 450},
@@ -104,7 +104,7 @@ TEST_F(PartialWindows, TitleButtonsOpenOneWindowOfEachKind)
     // Each editor works on the page's instrument and partial.
     auto* shape = editorIn<WaveShapeDraw>(inst->waveShapeWindow);
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->mGraph, juce::Rectangle<float>(32, 32, 312, 330));
+    EXPECT_EQ(shape->mGraph, juce::Rectangle<float>(32, 32, 300, 300)); // square
     EXPECT_EQ(shape->mPartialIndex, 2);
     auto* biquad = editorIn<BiquadDraw>(inst->biquadWindow);
     ASSERT_NE(biquad, nullptr);

@@ -21,7 +21,10 @@ TEST(HostParameterText, LevelFromText)
     const std::pair<const char*, int> cases[] = {
         {"-Inf", 0},  {"-6.2", 76},   {"-100", 0},   {"-99", 1},    {"5", 100},    {"-6", 76},
         {"-5.9", 77}, {"-23.75", 41}, {"-0.1", 100}, {"-120", 0},   {"0", 100},    {" -59 dB", 5},
-        {"abc", 100}, {"nan", 100},   {"inf", 100},  {"-inf", 100}, {"-INF", 100}, {"", 100},
+        {"abc", 100}, {"nan", 100},   {"-nan", 100}, {"inf", 100},  {"+Inf", 100}, {"1e999", 100},
+        {"", 100},
+        // Minus infinity, as typed or with the unit a host adds, is silence.
+        {"-inf", 0},  {"-INF", 0},    {"-Inf dB", 0}, {" -Inf", 0}, {"-1e999", 0},
     };
     for (const auto& [text, v] : cases)
         EXPECT_EQ(HostParameterText::levelFromText(text), v) << text;

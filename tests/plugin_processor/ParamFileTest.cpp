@@ -69,6 +69,28 @@ TEST_F(ParamFiles, OverwritesAnExistingFile)
     EXPECT_EQ(bytesOf(onDisk), bytesOf(blockOf(*param)));
 }
 
+TEST(ParamFileNames, SaveAddsTheTypeUnlessTheNameEndsInIt)
+{
+    const juce::File folder("/tmp/sets");
+    const std::pair<const char*, const char*> cases[] = {
+        {"mykit", "mykit.xml"},
+        {"mykit.xml", "mykit.xml"},
+        {"Kit.XML", "Kit.XML"},
+        {"v1.5", "v1.5.xml"},
+        {"808.kick", "808.kick.xml"},
+        {"kit.prm", "kit.prm.xml"},
+        {"kit.", "kit.xml"},
+        {".hidden", ".hidden.xml"},
+        {".xml", ".xml.xml"},
+        {"my kit xml", "my kit xml.xml"},
+        {"kit.xml.bak", "kit.xml.bak.xml"},
+    };
+    for (const auto& [typed, written] : cases)
+        EXPECT_EQ(ParamFileUtil::withXmlType(folder.getChildFile(typed)),
+                  folder.getChildFile(written))
+            << typed;
+}
+
 TEST_F(ParamFiles, SaveFailureIsReported)
 {
     const juce::File notADir = tempHome.getChildFile("plain");

@@ -1,5 +1,6 @@
 #include "plugin/editor/mixer/MixerComponent.h"
 
+#include "plugin/editor/common/EditorWindow.h"
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/processor/engine/SndDrum.h"
 
@@ -182,14 +183,11 @@ void MixerComponent::pushInstButton(int inst)
         instWindow->toFront(true);
         return;
     }
-    instWindow =
-        new BasicWindow(title, juce::Colour(0xff0e345a), juce::DocumentWindow::closeButton, true);
-    instWindow->setUsingNativeTitleBar(false);
-    instWindow->setContentOwned(new InstComponent(inst, model), true);
-    instWindow->setContentComponentSize(kInstWindowWidth, kInstWindowHeight);
-    instWindow->centreWithSize(instWindow->getWidth(), instWindow->getHeight());
-    instWindow->setVisible(true);
-    instWindow->owner = this;
+    auto* window =
+        new BasicWindow(title, juce::Colour(0xff0e345a), juce::DocumentWindow::closeButton, false);
+    window->owner = this;
+    instWindow = window;
+    showCentred(*window, new InstComponent(inst, model), kInstWindowWidth, kInstWindowHeight);
 }
 
 } // namespace korvo::plg

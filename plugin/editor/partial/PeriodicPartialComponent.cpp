@@ -1,6 +1,7 @@
 #include "plugin/editor/partial/PeriodicPartialComponent.h"
 
 #include "plugin/editor/biquad/BiquadDraw.h"
+#include "plugin/editor/common/EditorWindow.h"
 #include "plugin/editor/common/GraphCoordinates.h"
 #include "plugin/editor/common/TypedText.h"
 #include "plugin/editor/envelope/AmpEnvDraw.h"
@@ -797,7 +798,7 @@ void PeriodicPartialComponent::changeInst(int inst)
 
 PeriodicPartialComponent::BasicWindow::BasicWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(0xff0e345au), juce::DocumentWindow::closeButton,
-                           true)
+                           false)
 {
 }
 
@@ -856,8 +857,9 @@ void PeriodicPartialComponent::openWindow(const juce::Button* b)
     } else if (b == waveShapeButton.get()) {
         title = "Wave Shape [" + number + "][" + juce::String(k + 1) + "]";
         editor = new WaveShapeDraw(inst, k, mParam);
-        w = 376;
-        h = 394;
+        // The window fits the editor's own square graph.
+        w = editor->getWidth();
+        h = editor->getHeight();
     } else if (b == vcfEnvButton.get()) {
         title = "VCF Env [" + number + "]";
         editor = new FreqEnvDraw(inst, k, mParam);
@@ -871,13 +873,10 @@ void PeriodicPartialComponent::openWindow(const juce::Button* b)
         h = 750;
     }
     auto* window = new BasicWindow(title);
-    window->setContentOwned(editor, true);
-    // The content area gets the table's size; title bar and border come on top.
-    window->setContentComponentSize(w, h);
-    window->centreWithSize(window->getWidth(), window->getHeight());
-    window->setVisible(true);
     window->owner = this;
     slot = window;
+    // The content area gets the table's size; title bar and border come on top.
+    showCentred(*window, editor, w, h);
 }
 
 void PeriodicPartialComponent::retargetWindows()

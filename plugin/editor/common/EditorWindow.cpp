@@ -1,0 +1,73 @@
+#include "plugin/editor/common/EditorWindow.h"
+
+namespace korvo::plg {
+
+namespace {
+
+// Asks for the window's size again when something outside changes it for good. A size that
+// lasts less than kSettleMs is left alone: while a window manager takes a window in, the
+// geometry JUCE reads can be a passing one that the next event puts right. It gives up
+// after a few refusals in a row, so a window manager that insists (a tiling one) is not
+// fought forever.
+class SizeKeeper : private juce::ComponentListener, private juce::Timer
+{
+public:
+    explicit SizeKeeper(juce::Component& window) : mWindow(window), mSize(window.getBounds())
+    {
+        mWindow.addComponentListener(this);
+    }
+
+private:
+    static constexpr int kSettleMs = 200;
+    static constexpr int kMaxRefusals = 3;
+
+    bool hasItsSize() const
+    {
+        return mWindow.getWidth() == mSize.getWidth() && mWindow.getHeight() == mSize.getHeight();
+    }
+
+    void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
+    {
+        if (!wasResized)
+            return;
+        if (hasItsSize())
+            mRefusals = 0;
+        else if (mRefusals < kMaxRefusals)
+            startTimer(kSettleMs);
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (hasItsSize())
+            return;
+        ++mRefusals;
+        mWindow.setSize(mSize.getWidth(), mSize.getHeight());
+    }
+
+    void componentBeingDeleted(juce::Component& c) override
+    {
+        c.removeComponentListener(this);
+        delete this;
+    }
+
+    juce::Component& mWindow;
+    const juce::Rectangle<int> mSize;
+    int mRefusals = 0;
+};
+
+} // namespace
+
+void showCentred(juce::DocumentWindow& window, juce::Component* content, int width, int height)
+{
+    jassert(!window.isOnDesktop());
+    window.setUsingNativeTitleBar(false);
+    window.setContentOwned(content, true);
+    window.setContentComponentSize(width, height);
+    window.centreWithSize(window.getWidth(), window.getHeight());
+    new SizeKeeper(window); // deletes itself with the window
+    window.addToDesktop();
+    window.setVisible(true);
+}
+
+} // namespace korvo::plg
