@@ -40,7 +40,16 @@ XWindows::~XWindows()
 
 unsigned long XWindows::find(const std::string& title)
 {
-    return find(DefaultRootWindow(dpy(m_display)), title);
+    std::vector<unsigned long> found;
+    find(DefaultRootWindow(dpy(m_display)), title, found, false);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<unsigned long> XWindows::findAll(const std::string& title)
+{
+    std::vector<unsigned long> found;
+    find(DefaultRootWindow(dpy(m_display)), title, found, true);
+    return found;
 }
 
 juce::Image XWindows::grab(unsigned long w)
@@ -52,21 +61,41 @@ juce::Image XWindows::grab(unsigned long w)
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    XImage* xi = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width),
-                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    // Only the part on the screen can be read; the rest of the picture stays black.
+    const juce::Rectangle<int> screen(0, 0, DisplayWidth(d, DefaultScreen(d)),
+                                      DisplayHeight(d, DefaultScreen(d)));
+    const juce::Rectangle<int> shown = screen.getIntersection({x, y, a.width, a.height});
+    juce::Image image(juce::Image::RGB, a.width, a.height, true);
+    if (shown.isEmpty())
+        return image;
+    XImage* xi = XGetImage(d, DefaultRootWindow(d), shown.getX(), shown.getY(),
+                           static_cast<unsigned>(shown.getWidth()),
+                           static_cast<unsigned>(shown.getHeight()), AllPlanes, ZPixmap);
     if (!xi)
         return {};
-    juce::Image image(juce::Image::RGB, a.width, a.height, false);
-    for (int py = 0; py < a.height; ++py)
-        for (int px = 0; px < a.width; ++px) {
+    for (int py = 0; py < shown.getHeight(); ++py)
+        for (int px = 0; px < shown.getWidth(); ++px) {
             const unsigned long p = XGetPixel(xi, px, py);
-            image.setPixelAt(px, py,
+            image.setPixelAt(shown.getX() - x + px, shown.getY() - y + py,
                              juce::Colour(static_cast<juce::uint8>((p & xi->red_mask) >> 16),
                                           static_cast<juce::uint8>((p & xi->green_mask) >> 8),
                                           static_cast<juce::uint8>(p & xi->blue_mask)));
         }
     XDestroyImage(xi);
     return image;
+}
+
+double XWindows::share(unsigned long w, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const juce::Image image = grab(w);
+    area = area.getIntersection(image.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt(x, y).getARGB() == colour.getARGB();
+    return static_cast<double>(count) / (area.getWidth() * area.getHeight());
 }
 
 void XWindows::requestClose(unsigned long w)
@@ -83,7 +112,8 @@ void XWindows::requestClose(unsigned long w)
     XFlush(d);
 }
 
-unsigned long XWindows::find(unsigned long w, const std::string& title)
+void XWindows::find(unsigned long w, const std::string& title, std::vector<unsigned long>& found,
+                    bool all)
 {
     Display* d = dpy(m_display);
     // The title may be UTF8_STRING rather than STRING (JUCE writes UTF-8), so the bytes are
@@ -94,17 +124,17 @@ unsigned long XWindows::find(unsigned long w, const std::string& title)
             title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
         XWindowAttributes a{};
-        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
-            return w;
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            found.push_back(w);
+            return;
+        }
     }
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    unsigned long found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = find(children[i], title);
+        for (unsigned i = 0; i < count && (all || found.empty()); ++i)
+            find(children[i], title, found, all);
         if (children)
             XFree(children);
     }
-    return found;
 }
