@@ -137,10 +137,16 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     // start mark, cyan, drawn over the green cursor).
     ASSERT_TRUE(click(seqWindow, kGridX + kDots + 60, kRulerY));
     {
-        const juce::Image shot = session.x.grab(seqWindow);
+        juce::Image shot;
+        const bool cyan = waitFor(
+            [&] {
+                shot = session.x.grab(seqWindow);
+                return shot.getPixelAt(kGridX + kDots + 60, kGridY + 20) ==
+                       juce::Colour(0, 255, 255);
+            },
+            10s);
         saveArtifact(shot, "korvo-seq-panes-ruler.png");
-        EXPECT_EQ(shot.getPixelAt(kGridX + kDots + 60, kGridY + 20).toString(),
-                  juce::Colour(0, 255, 255).toString());
+        EXPECT_TRUE(cyan) << shot.getPixelAt(kGridX + kDots + 60, kGridY + 20).toString();
     }
 
     // A click on track 1's row sounds its instrument in Korvo's output.
