@@ -26,6 +26,13 @@ function(korvo_add_test name)
     if("e2e" IN_LIST T_LABELS OR "host" IN_LIST T_LABELS OR "xvfb" IN_LIST T_LABELS)
         set(serial RUN_SERIAL TRUE)
     endif()
+    # The other tests run without a display and must not find one. With DISPLAY empty JUCE
+    # opens ":0.0", where another program's X server may come and go (an X I/O error then
+    # ends the test); Xlib refuses a name without a colon before it tries any connection.
+    set(no_display "")
+    if(NOT serial)
+        set(no_display ENVIRONMENT "DISPLAY=no-display")
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     korvo_warnings(${name})
@@ -33,7 +40,7 @@ function(korvo_add_test name)
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial})
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial} ${no_display})
     # The discovery passes its properties through argument lists that split a list value: a
     # test would keep only its first label, and the words after it would be read as property
     # names (so RUN_SERIAL was lost). Set the whole list, and again the properties after it,

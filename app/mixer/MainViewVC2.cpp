@@ -119,9 +119,13 @@ void MainViewVC2::viewWillDisappear()
     if (!m_loaded || m_closed)
         return;
     m_closed = true;
-    // An open sequencer stops playing, and its play thread ends, while the buffers exist.
-    if (mSeqVC != nullptr)
-        mSeqVC->stopPlayThread();
+    // An open sequencer stops playing, and its play thread ends, while the buffers exist;
+    // then its window closes as its close button does, so its settings are written while
+    // the settings store is still there.
+    if (SequencerVCLink* seq = mSeqVC) {
+        seq->stopPlayThread();
+        seq->performClose();
+    }
     korvo::SettingsStore& defaults = korvo::userDefaults();
     for (int i = 0; i < 16; ++i)
         defaults.setInt(noteKey(i), gNoteNo[i]);

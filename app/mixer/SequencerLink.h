@@ -23,6 +23,6 @@ class SequencerVCLink : public SeqViewController
 public:
     virtual SequencerViewLink* getSeqView() = 0;
     // Called when the main window goes while the sequencer is open, before the audio
-    // buffers are freed: the transport stops and the play thread ends.
+    // buffers are freed: the transport stops and the play thread ends. performClose follows.
     virtual void stopPlayThread() {}
 };

@@ -270,9 +270,9 @@ CursorMarks cursorMarks(const SequencerView& view, const VisibleArea& v)
     return result;
 }
 
-bool followCursor(SequencerView& view, const VisibleArea& v, double& dx)
+bool followCursor(SequencerView& view, const VisibleArea& v, double& originX)
 {
-    dx = 0.0;
+    originX = 0.0;
     std::int64_t c0 = 0, c1 = 0;
     visibleClocks(view, v, c0, c1);
     const int meas = view.iCurMeas, clock = view.iCurClock;
@@ -283,11 +283,11 @@ bool followCursor(SequencerView& view, const VisibleArea& v, double& dx)
     }
     if (view.iPlayMode <= 0 && view.iRecMode <= 0)
         return false;
-    const int oldTop = view.iTopMeas;
+    // Placed from the cursor, not moved from the first measure last followed to: a zoom or
+    // a scroll by hand changes what is shown without changing iTopMeas.
     view.iTopMeas = meas;
     view.iTopClock = 0;
-    dx = static_cast<double>(static_cast<std::int64_t>(meas) - oldTop) * kClocksPerMeas *
-         static_cast<double>(pixelsPerClock(view.iDotsPerMeas));
+    originX = static_cast<double>(meas) * view.iDotsPerMeas;
     return true;
 }
 

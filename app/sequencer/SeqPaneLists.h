@@ -121,9 +121,9 @@ CursorMarks cursorMarks(const SequencerView& view, const VisibleArea& v);
 
 // The cursor pane's check at each cursor redraw: with the play cursor in view, status field
 // 0 shows its position. Out of view while playing or recording, the view follows: the first
-// measure and clock become the cursor's measure and 0, and the answer is true with dx, how
-// far the view moves right (from the old first measure to the cursor's).
-bool followCursor(SequencerView& view, const VisibleArea& v, double& dx);
+// measure and clock become the cursor's measure and 0, and the answer is true with originX,
+// the view's new left edge (the cursor's measure first shown).
+bool followCursor(SequencerView& view, const VisibleArea& v, double& originX);
 
 // The ruler, drawn through DrawText and DrawLine into the current graphics context; its x
 // is the grid's. A null view draws nothing.

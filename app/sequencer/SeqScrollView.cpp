@@ -183,9 +183,9 @@ void SeqScrollView::visibleAreaChanged(const juce::Rectangle<int>&)
 
 void SeqScrollView::cursorRedraw()
 {
-    double dx = 0.0;
-    if (mTopView != nullptr && korvo::seq::followCursor(*mTopView, visibleArea(), dx)) {
-        setVisibleOriginX(visibleOriginX() + dx);
+    double originX = 0.0;
+    if (mTopView != nullptr && korvo::seq::followCursor(*mTopView, visibleArea(), originX)) {
+        setVisibleOriginX(originX);
         didScroll();
     }
     pictureBoxRightSeqCursor.repaint();

@@ -64,6 +64,8 @@ void SequencerView::loadSequence()
     Disselect();
     m_scrollView->load();
     DispInst();
+    // The song read brings its time signature and tempo.
+    showTimeSignature();
     const int tempo = korvo::file::truncToInt(getSeq()->fCurTempo);
     m_controls.mTempoText = std::to_string(tempo);
     m_controls.mTempoStepper = tempo;

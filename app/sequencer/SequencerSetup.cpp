@@ -98,13 +98,18 @@ void SequencerView::load()
     bReady = true;
     bTimerEnable = false;
 
-    const int ts = set1.getTimeSignature();
-    m_controls.mTimeSigText = std::to_string(ts / 10) + "/" + std::to_string(ts % 10);
+    showTimeSignature();
     const double tempo = set1.getBaseTempo();
     m_controls.mTempoText = tempoText(tempo);
     m_controls.mTempoStepper = korvo::file::truncToInt(tempo);
     m_scrollView->load();
     controlsChanged();
+}
+
+void SequencerView::showTimeSignature()
+{
+    const int ts = set1.getTimeSignature();
+    m_controls.mTimeSigText = std::to_string(ts / 10) + "/" + std::to_string(ts % 10);
 }
 
 SeqResponder* SequencerView::parentViewController(SequencerView* view)

@@ -189,6 +189,8 @@ public:
     void onQuantizeSw(int value);
     // Fills the quantize list and switch from the settings.
     void loadQuantizeControls();
+    // The time-signature field shows the settings' time signature as "n/d".
+    void showTimeSignature();
     // The quantize id in use: a stored id outside the table counts as 3 ("1/8").
     int quantizeIdInUse() const;
 

@@ -11,7 +11,7 @@
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndVCF.h"
 #include "tests/app/AppEndToEnd.h"
-#include "tests/app/JuceFilePanel.h"
+#include "tests/app/JuceMenus.h"
 #include "tests/app/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
@@ -455,14 +455,10 @@ fs::path saveSlotOne(KorvoSession& session, const std::string& name)
     const fs::path file = KorvoSession::artifactDir() / name;
     fs::remove(file);
     xdotool({"windowraise", std::to_string(session.mainWindow)});
-    click(session.mainWindow, 20, 10); // "File"
-    unsigned long menu = 0;
-    if (!waitFor([&] { return (menu = session.x.find("menu")) != 0; }, 10s))
-        return {};
-    std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
+    const unsigned long menu = openMenu(session.x, session.mainWindow, 20, 10); // "File"
     // Load Kit, a separator, Load Instrument, then Save Instrument.
-    click(menu, 100, 69);
-    waitFor([&] { return session.x.find("menu") == 0; }, 10s);
+    if (menu == 0 || !chooseMenuItem(session.x, menu, 100, 69))
+        return {};
     if (!chooseInJucePanel(session.x, "Inst Parameter File(*.prm)", file.string()) ||
         !waitFor([&] { return fs::exists(file) && fs::file_size(file) > 0; }, 10s))
         return {};

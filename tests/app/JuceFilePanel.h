@@ -4,6 +4,8 @@
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/XWindows.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -23,12 +25,20 @@ inline bool xdotool(const std::vector<std::string>& args)
 // panel is gone (the first one may only open the folder). True when it went.
 inline bool chooseInJucePanel(XWindows& x, const std::string& title, const std::string& path)
 {
+    // Clicked once it is drawn (JUCE's dialog colour over most of it): from then on the
+    // panel takes input.
+    const juce::Colour dialogColour(0xff263238);
     unsigned long panel = 0;
-    waitFor([&] { return (panel = x.find(title)) != 0; }, 20s);
-    if (panel == 0)
+    if (!waitFor(
+            [&] {
+                return (panel = x.find(title)) != 0 &&
+                       x.share(panel, {0, 0, 2000, 2000}, dialogColour) > 0.3;
+            },
+            20s)) {
+        ADD_FAILURE() << "panel not drawn: " << x.grab(panel).getPixelAt(5, 5).toString() << " "
+                      << x.grab(panel).getPixelAt(300, 300).toString();
         return false;
-    // A new window ignores a click that comes at once.
-    std::this_thread::sleep_for(700ms);
+    }
     xdotool({"mousemove", "--window", std::to_string(panel), "300", "437", "click", "1"});
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", path});

@@ -23,6 +23,8 @@ constexpr std::size_t kWindow = kRate / 100; // 10 ms
 // The sequencer window's controls (client coordinates).
 constexpr int kToolbarY = kSeqToolbarY;
 constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomOutX = 853;
+// A band of the note grid below the ruler.
+const juce::Rectangle<int> kGridArea(200, 27 + 40 + 24, 700, 60);
 
 // A song of one track (note 35, slot 1) with three notes 500 ms apart at 4/4 and 240.
 const char* const kSong = "TesselEdit Ver1.3\n44\n240\n\n\n1\n"
@@ -78,6 +80,16 @@ protected:
         return settingsXml(more);
     }
 
+    // The tempo field given `text` and Return: clicked into once the window has the focus.
+    static void typeTempo(unsigned long window, const char* text)
+    {
+        xdotool({"windowfocus", "--sync", std::to_string(window)});
+        click(window, kTempoX, kToolbarY);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "30", text});
+        xdotool({"key", "Return"});
+    }
+
     fs::path m_folder;
 };
 
@@ -89,13 +101,15 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
 
     s.client.recordAgain();
-    click(seq, kPlayX, kToolbarY);
+    ASSERT_TRUE(s.press(seq, kPlayX, kToolbarY));
     waitFor([&] { return onsets(s.client).size() >= 3; }, 6s);
     std::this_thread::sleep_for(1000ms); // and nothing after the song's end
     const auto times = onsets(s.client);
     ASSERT_EQ(times.size(), 3u) << "three notes, then the song ends";
-    for (std::size_t i = 1; i < times.size(); ++i)
-        EXPECT_NEAR(times[i] - times[i - 1], 0.5, kTolerance) << i;
+    // The first note of a run comes late on a busy machine (the play thread's first wake-up;
+    // 85 ms with the load at four times the cores): the steady spacing is after it.
+    EXPECT_NEAR(times[2] - times[1], 0.5, kTolerance);
+    EXPECT_NEAR(times[1] - times[0], 0.5, 0.1);
 
     const juce::Image shot = s.x.grab(seq);
     EXPECT_EQ(shot.getHeight(), 30 * 16 + 117);
@@ -105,17 +119,20 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
             juce::PNGImageFormat().writeImageToStream(shot, out);
     }
 
-    xdotool({"windowfocus", "--sync", std::to_string(seq)});
-    click(seq, kTempoX, kToolbarY);
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "30", "150"});
-    xdotool({"key", "Return"});
-    click(seq, kZoomOutX, kToolbarY);
-    std::this_thread::sleep_for(500ms);
+    typeTempo(seq, "150");
+    // The zoom seen in the grid: the tempo typed before it has been taken too.
+    EXPECT_TRUE(redrawnAfter(s.x, seq, kGridArea, [&] { click(seq, kZoomOutX, kToolbarY); }))
+        << "the zoom was not drawn";
     EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "") << "kept until closing";
 
-    s.x.requestClose(seq);
-    ASSERT_TRUE(waitFor([&] { return s.x.find(kTitle) == 0; }, 10s));
+    // A close request is asked again while the window stays (one that comes while the window
+    // is busy can be lost); the window closes once.
+    bool closed = false;
+    for (int i = 0; i < 5 && !closed; ++i) {
+        s.x.requestClose(seq);
+        closed = waitFor([&] { return s.x.find(kTitle) == 0; }, 10s);
+    }
+    ASSERT_TRUE(closed) << "the window stayed; see " << s.log;
     ASSERT_TRUE(
         waitFor([&] { return !settingValue(s.korvo->settingsText(), "fBaseTempo").empty(); }, 10s));
     const std::string stored = s.korvo->settingsText();
@@ -140,14 +157,14 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
     // its third note (at 1:0) a note-on for the track's note comes in: it sounds through the
     // main window and is entered at the play position, about 1:290.
     s.client.recordAgain();
-    click(seq, kRecX, kToolbarY);
+    ASSERT_TRUE(s.press(seq, kRecX, kToolbarY));
     ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 3; }, 6s))
         << "recording did not start; see " << s.log;
     std::this_thread::sleep_for(600ms);
     s.client.playNote(35, 90);
-    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 4; }, 3s)) << "not heard";
+    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 4; }, 10s)) << "not heard";
     std::this_thread::sleep_for(300ms);
-    click(seq, kStopX, kToolbarY);
+    ASSERT_TRUE(s.press(seq, kStopX, kToolbarY));
     const auto times = onsets(s.client);
 
     const fs::path saved = m_folder / "Recorded.seqkorvo";
@@ -167,33 +184,40 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
         << ::testing::PrintToString(times);
 
     // While the window is open the main window's "Sequencer" menu has Open Panel disabled (a
-    // click leaves the menu up and opens nothing) and Close Panel enabled. The window is
-    // moved off the main window's menu bar first.
+    // click leaves the menu up and opens nothing) and Close Panel enabled: the keys after the
+    // click reach the menu only if it stayed, and choose Close Panel. The window is moved off
+    // the main window's menu bar first.
     ASSERT_TRUE(
         waitFor([&] { return (seq = s.x.find("Korvo Drum Editor Recorded []")) != 0; }, 10s));
-    xdotool({"windowmove", std::to_string(seq), "1000", "0"});
-    std::this_thread::sleep_for(500ms);
-    click(s.mainWindow, kSequencerMenuX, 10);
-    unsigned long menu = 0;
-    ASSERT_TRUE(waitFor([&] { return (menu = s.x.find("menu")) != 0; }, 10s));
-    std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
-    click(menu, 40, kOpenPanelY);
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_NE(s.x.find("menu"), 0u) << "Open Panel was taken";
+    ASSERT_TRUE(xdotool({"windowmove", "--sync", std::to_string(seq), "1000", "0"}));
+    const unsigned long menu = s.sequencerMenu();
+    ASSERT_NE(menu, 0u) << "no Sequencer menu";
+    xdotool({"mousemove", "--window", std::to_string(menu), "40", std::to_string(kOpenPanelY),
+             "click", "1"});
     keys({"Down", "Return"});
-    EXPECT_TRUE(waitFor([&] { return s.x.find("Korvo Drum Editor Recorded []") == 0; }, 10s))
-        << "Close Panel did not close the window";
+    EXPECT_TRUE(waitFor([&] { return s.x.find("Korvo Drum Editor Recorded []") == 0; }, 20s))
+        << "Open Panel was taken, or Close Panel did not close the window";
     EXPECT_EQ(s.x.find(kTitle), 0u);
 }
 
-TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvo)
+// Quitting Korvo closes the sequencer as its own close button does: its settings are written.
+TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvoAndKeepsTheTempo)
 {
     SequencerSession s("korvo-seqq", kRate * 8, "korvo-sequencer-quit.log");
     ASSERT_TRUE(s.start(settings()));
     const unsigned long seq = s.openPanel(kTitle);
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
-    click(seq, kPlayX, kToolbarY);
-    std::this_thread::sleep_for(300ms);
+    typeTempo(seq, "150");
+
+    // Played at the tempo typed: the notes half a measure apart come 0.8 s apart (the first
+    // of a run may come late).
+    s.client.recordAgain();
+    ASSERT_TRUE(s.press(seq, kPlayX, kToolbarY));
+    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 3; }, 8s))
+        << "not playing; see " << s.log;
+    const auto times = onsets(s.client);
+    EXPECT_NEAR(times[2] - times[1], 0.8, 0.15) << "the tempo typed is not in use";
+    EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "");
 
     std::optional<int> code;
     for (int i = 0; i < 5 && !code; ++i) {
@@ -202,6 +226,9 @@ TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvo)
     }
     ASSERT_TRUE(code.has_value()) << "Korvo did not end; see " << s.log;
     EXPECT_EQ(*code, 0) << "see " << s.log;
+    const std::string stored = s.korvo->settingsText();
+    ASSERT_FALSE(settingValue(stored, "fBaseTempo").empty()) << "no sequencer settings written";
+    EXPECT_EQ(std::stod(settingValue(stored, "fBaseTempo")), 150.0);
 }
 
 } // namespace

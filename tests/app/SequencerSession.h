@@ -6,6 +6,7 @@
 
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
+#include "tests/app/JuceMenus.h"
 #include "tests/app/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
@@ -93,6 +94,13 @@ inline std::string settingsXml(const std::vector<std::pair<std::string, std::str
 // 40-pixel toolbar).
 constexpr int kSequencerMenuX = 175, kOpenPanelY = 12;
 constexpr int kSeqMenuButtonX = 45, kSeqToolbarY = 27 + 20;
+// A row of the main window's menu bar above its titles, and its colour there (the bar is
+// shaded from top to bottom).
+const juce::Rectangle<int> kMenuBarArea(kSequencerMenuX - 40, 3, 40, 1);
+const juce::Colour kMenuBarColour(0xff20262a);
+// The sequencer window's toolbar (client coordinates) and its colour.
+const juce::Rectangle<int> kSeqToolbarArea(0, 27, 400, 40);
+const juce::Colour kSeqToolbarColour(0xff3c3c3c);
 
 // A private JACK server, the test's client on it (there before Korvo, so Korvo's settings
 // can name its MIDI port), and Korvo with a fresh settings folder.
@@ -127,38 +135,62 @@ struct SequencerSession
                 },
                 60s))
             return ::testing::AssertionFailure() << "Korvo's output not connected; see " << log;
-        std::this_thread::sleep_for(1500ms);
+        if (waitDrawn(x, "Korvo", kMenuBarArea, kMenuBarColour, 0.5, 60s) == 0)
+            return ::testing::AssertionFailure() << "no menu bar drawn; see " << log;
         return ::testing::AssertionSuccess();
     }
 
-    // "Sequencer" -> "Open Panel"; the window with that title. A click that a busy machine
-    // loses (the menu not yet up, or closed again) is tried again.
+    // The main window's "Sequencer" menu, up and drawn; 0 when it did not come.
+    unsigned long sequencerMenu() { return openMenu(x, mainWindow, kSequencerMenuX, 10); }
+
+    // "Sequencer" -> "Open Panel"; the window with that title once its toolbar is drawn (from
+    // then on it takes clicks). Tried again only when no window came of it in a long while.
     unsigned long openPanel(const std::string& title)
     {
-        unsigned long window = 0;
-        for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
-            click(mainWindow, kSequencerMenuX, 10);
-            unsigned long menu = 0;
-            if (!waitFor([&] { return (menu = x.find("menu")) != 0; }, 10s))
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const unsigned long menu = sequencerMenu();
+            if (menu == 0)
                 continue;
-            std::this_thread::sleep_for(700ms); // a new menu ignores a click that comes at once
-            click(menu, 40, kOpenPanelY);
-            waitFor([&] { return x.find("menu") == 0; }, 5s);
-            waitFor([&] { return (window = x.find(title)) != 0; }, 20s);
-            if (window == 0 && x.find("menu") != 0)
+            if (!chooseMenuItem(x, menu, 40, kOpenPanelY)) {
                 xdotool({"key", "Escape"});
+                continue;
+            }
+            if (const unsigned long window =
+                    waitDrawn(x, title, kSeqToolbarArea, kSeqToolbarColour, 0.3, 30s))
+                return window;
         }
-        std::this_thread::sleep_for(700ms); // a new window ignores a click that comes at once
-        return window;
+        return 0;
+    }
+
+    // The toolbar button at (bx, by) of the window clicked: the pointer goes there first, and
+    // the click counts as received once the button is drawn anew. A click the window dropped
+    // is made again after a long while.
+    bool press(unsigned long window, int bx, int by)
+    {
+        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(bx),
+                 std::to_string(by)});
+        const juce::Rectangle<int> button(bx - 14, by - 14, 28, 28);
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (redrawnAfter(
+                    x, window, button,
+                    [] {
+                        xdotool({"click", "1"});
+                    },
+                    10s))
+                return true;
+        return false;
     }
 
     // File > Save... from the toolbar's menu label, into `file`.
     bool save(unsigned long window, const std::filesystem::path& file)
     {
-        click(window, kSeqMenuButtonX, kSeqToolbarY);
-        std::this_thread::sleep_for(300ms);
+        if (openMenu(x, window, kSeqMenuButtonX, kSeqToolbarY) == 0)
+            return false;
         // Open Panel (disabled), Close Panel, then File with New, Open..., Save...
-        keys({"Down", "Down", "Right", "Down", "Down", "Return"});
+        keys({"Down", "Down", "Right"});
+        if (waitMenu(x, 2, 10s) == 0)
+            return false;
+        keys({"Down", "Down", "Return"});
         std::filesystem::remove(file);
         if (!chooseInJucePanel(x, "", file.string()))
             return false;

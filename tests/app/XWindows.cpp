@@ -40,7 +40,16 @@ XWindows::~XWindows()
 
 unsigned long XWindows::find(const std::string& title)
 {
-    return find(DefaultRootWindow(dpy(m_display)), title);
+    std::vector<unsigned long> found;
+    find(DefaultRootWindow(dpy(m_display)), title, found, false);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<unsigned long> XWindows::findAll(const std::string& title)
+{
+    std::vector<unsigned long> found;
+    find(DefaultRootWindow(dpy(m_display)), title, found, true);
+    return found;
 }
 
 juce::Image XWindows::grab(unsigned long w)
@@ -49,16 +58,22 @@ juce::Image XWindows::grab(unsigned long w)
     const auto area = bounds(w);
     if (area.isEmpty())
         return {};
-    XImage* xi = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(),
-                           static_cast<unsigned>(area.getWidth()),
-                           static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
+    // Only the part on the screen can be read; the rest of the picture stays black.
+    const juce::Rectangle<int> screen(0, 0, DisplayWidth(d, DefaultScreen(d)),
+                                      DisplayHeight(d, DefaultScreen(d)));
+    const juce::Rectangle<int> shown = screen.getIntersection(area);
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    if (shown.isEmpty())
+        return image;
+    XImage* xi = XGetImage(d, DefaultRootWindow(d), shown.getX(), shown.getY(),
+                           static_cast<unsigned>(shown.getWidth()),
+                           static_cast<unsigned>(shown.getHeight()), AllPlanes, ZPixmap);
     if (!xi)
         return {};
-    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    for (int py = 0; py < area.getHeight(); ++py)
-        for (int px = 0; px < area.getWidth(); ++px) {
+    for (int py = 0; py < shown.getHeight(); ++py)
+        for (int px = 0; px < shown.getWidth(); ++px) {
             const unsigned long p = XGetPixel(xi, px, py);
-            image.setPixelAt(px, py,
+            image.setPixelAt(shown.getX() - area.getX() + px, shown.getY() - area.getY() + py,
                              juce::Colour(static_cast<juce::uint8>((p & xi->red_mask) >> 16),
                                           static_cast<juce::uint8>((p & xi->green_mask) >> 8),
                                           static_cast<juce::uint8>(p & xi->blue_mask)));
@@ -96,6 +111,19 @@ bool XWindows::hasWindowManager()
     return found;
 }
 
+double XWindows::share(unsigned long w, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const juce::Image image = grab(w);
+    area = area.getIntersection(image.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt(x, y).getARGB() == colour.getARGB();
+    return static_cast<double>(count) / (area.getWidth() * area.getHeight());
+}
+
 void XWindows::requestClose(unsigned long w)
 {
     Display* d = dpy(m_display);
@@ -110,7 +138,8 @@ void XWindows::requestClose(unsigned long w)
     XFlush(d);
 }
 
-unsigned long XWindows::find(unsigned long w, const std::string& title)
+void XWindows::find(unsigned long w, const std::string& title, std::vector<unsigned long>& found,
+                    bool all)
 {
     Display* d = dpy(m_display);
     // The title may be UTF8_STRING rather than STRING (JUCE writes UTF-8), so the bytes are
@@ -121,17 +150,17 @@ unsigned long XWindows::find(unsigned long w, const std::string& title)
             title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
         XWindowAttributes a{};
-        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
-            return w;
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            found.push_back(w);
+            return;
+        }
     }
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    unsigned long found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = find(children[i], title);
+        for (unsigned i = 0; i < count && (all || found.empty()); ++i)
+            find(children[i], title, found, all);
         if (children)
             XFree(children);
     }
-    return found;
 }

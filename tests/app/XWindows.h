@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
+#include <vector>
 
 class XWindows
 {
@@ -18,15 +19,22 @@ public:
     bool ok() const { return m_display != nullptr; }
     // A viewable window with that title; 0 when there is none.
     unsigned long find(const std::string& title);
+    // Every viewable window with that title, in stacking order (the topmost last).
+    std::vector<unsigned long> findAll(const std::string& title);
     // The window's area of the screen.
     juce::Image grab(unsigned long window);
     // Where the window lies on the screen and its size (empty when it has gone).
     juce::Rectangle<int> bounds(unsigned long window);
     // True while a window manager (one that announces itself, as openbox does) runs.
     bool hasWindowManager();
+    // The share of that part of the window (client coordinates) shown in `colour`, 0 to 1. A
+    // window mapped but not yet painted shows whatever lay under it (JUCE sets no background),
+    // so a window is known to be drawn by the colours it paints.
+    double share(unsigned long window, juce::Rectangle<int> area, juce::Colour colour);
     void requestClose(unsigned long window);
 
 private:
-    unsigned long find(unsigned long window, const std::string& title);
+    void find(unsigned long window, const std::string& title, std::vector<unsigned long>& found,
+              bool all);
     void* m_display;
 };

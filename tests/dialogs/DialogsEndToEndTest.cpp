@@ -4,6 +4,7 @@
 // ends the note.
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
+#include "tests/app/JuceMenus.h"
 #include "tests/app/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
@@ -178,16 +179,16 @@ protected:
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
                  std::to_string(y), "click", "1"});
     }
-    // A chosen menu goes away; until then it might be taken for the next one.
-    void menuGone()
+    // The item at (px, py) of a menu chosen; the menu gone, so it is not taken for the next.
+    void choose(unsigned long menu, int px, int py)
     {
-        EXPECT_TRUE(waitFor([&] { return x.find("menu") == 0; }, 10s));
+        EXPECT_TRUE(chooseMenuItem(x, menu, px, py)) << "the menu item was not taken";
     }
     unsigned long waitWindow(const std::string& title)
     {
         unsigned long w = 0;
         waitFor([&] { return (w = x.find(title)) != 0; }, 20s);
-        // A new menu ignores a click that comes at once.
+        // A new window ignores a click that comes at once.
         std::this_thread::sleep_for(700ms);
         return w;
     }
@@ -195,14 +196,10 @@ protected:
     // A menu of the main window's menu bar (at x in the bar), then its item at y.
     unsigned long openMenuEntry(int barX, int itemY, const std::string& title)
     {
-        click(mainWindow, barX, 10);
-        const unsigned long menu = waitWindow("menu");
-        if (menu == 0)
+        const unsigned long menu = openMenu(x, mainWindow, barX, 10);
+        if (menu == 0 || !chooseMenuItem(x, menu, 100, itemY))
             return 0;
-        click(menu, 100, itemY);
-        const unsigned long dialog = waitWindow(title);
-        menuGone();
-        return dialog;
+        return waitWindow(title);
     }
     // The "Settings" menu's entry `index`.
     unsigned long openSettingsEntry(int index, const std::string& title)
@@ -273,17 +270,15 @@ TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
     const unsigned long dialog = openSettingsEntry(0, "Audio and MIDI Settings");
     ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
 
-    click(dialog, 270, 66); // the channel-pair chooser
-    const unsigned long pairs = waitWindow("menu");
+    const unsigned long pairs = openMenu(x, dialog, 270, 66); // the channel-pair chooser
     ASSERT_NE(pairs, 0u);
     const juce::Image list = x.grab(pairs);
     // Two items of 24 points, "1" and "3", in a 2-point frame.
     EXPECT_EQ(list.getHeight(), 52);
-    click(pairs, 100, list.getHeight() * 3 / 4);
-    menuGone();
+    choose(pairs, 100, list.getHeight() * 3 / 4);
     // The two keys are written one after the other: wait for both.
-    EXPECT_TRUE(waitFor(
-        [&] { return setting("OUT1_CH") == "2" && setting("OUT2_CH") == "3"; }, 10s));
+    EXPECT_TRUE(
+        waitFor([&] { return setting("OUT1_CH") == "2" && setting("OUT2_CH") == "3"; }, 10s));
     EXPECT_EQ(setting("OUT1_CH"), "2");
     EXPECT_EQ(setting("OUT2_CH"), "3");
     closeDialog(dialog, "Audio and MIDI Settings");
@@ -357,11 +352,9 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
     launch();
     const juce::Rectangle<int> slot1Name(13, 24 + 124, 53, 20);
     const juce::Image fresh = x.grab(mainWindow).getClippedImage(slot1Name);
-    click(mainWindow, 20, 10);
-    const unsigned long menu = waitWindow("menu");
+    const unsigned long menu = openMenu(x, mainWindow, 20, 10);
     ASSERT_NE(menu, 0u);
-    click(menu, 100, 14); // "Load Kit..."
-    menuGone();
+    choose(menu, 100, 14); // "Load Kit..."
     choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
     ASSERT_TRUE(waitFor([&] { return x.find("MyKit") != 0; }, 10s)) << "no kit title";
     std::this_thread::sleep_for(500ms);
@@ -392,11 +385,9 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
     // Slot 1 takes an instrument file ("Kick"): its name opens the editor and the menus.
     click(mainWindow, 39, 158);
     ASSERT_NE(waitWindow("NO NAME [1]"), 0u) << "the instrument editor did not open";
-    click(mainWindow, 20, 10);
-    const unsigned long file = waitWindow("menu");
+    const unsigned long file = openMenu(x, mainWindow, 20, 10);
     ASSERT_NE(file, 0u);
-    click(file, 100, 49); // "Load Instrument..."
-    menuGone();
+    choose(file, 100, 49); // "Load Instrument..."
     choosePath("Inst Parameter File(*.prm)", KORVO_KICK_FILE);
     // The editor, titled with the new name, goes: it would cover the other strips.
     const unsigned long editor = waitWindow("Kick [1]");
@@ -411,11 +402,9 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
 
     const unsigned long dialog = openMenuEntry(20, 89, "Copy Instrument");
     ASSERT_NE(dialog, 0u) << "the copy dialog did not open";
-    click(dialog, 220, 65); // the destination chooser
-    const unsigned long slots = waitWindow("menu");
+    const unsigned long slots = openMenu(x, dialog, 220, 65); // the destination chooser
     ASSERT_NE(slots, 0u);
-    click(slots, 60, 38); // slot 2
-    menuGone();
+    choose(slots, 60, 38);   // slot 2
     click(dialog, 308, 106); // "OK"
     ASSERT_TRUE(waitFor([&] { return x.find("Copy Instrument") == 0; }, 10s));
     std::this_thread::sleep_for(500ms);

@@ -43,7 +43,10 @@ struct FakeSeqVC : SequencerVCLink
     SequencerViewLink* getSeqView() override { return &view; }
     // Whether the capture buffer still existed when the sequencer was stopped.
     void stopPlayThread() override { stoppedWithBuffers.push_back(gWave != nullptr); }
+    // The window's own close path: how often the play thread had been stopped by then.
+    void performClose() override { closedAfterStops.push_back(stoppedWithBuffers.size()); }
     std::vector<bool> stoppedWithBuffers;
+    std::vector<std::size_t> closedAfterStops;
 };
 
 } // namespace
@@ -286,6 +289,7 @@ TEST_F(MainWindowFixture, ShutDownStoresSettingsStopsInputAndReleasesTheCapture)
 
     vc->viewWillDisappear();
     EXPECT_EQ(seq.stoppedWithBuffers, std::vector<bool>{true});
+    EXPECT_EQ(seq.closedAfterStops, std::vector<std::size_t>{1}) << "closed once, after the stop";
     EXPECT_EQ(memory.getInt("NoteNum1"), 40);
     EXPECT_EQ(memory.getInt("NoteNum16"), 52);
     EXPECT_FLOAT_EQ(memory.getFloat("MasterVolume"), 0.8f);

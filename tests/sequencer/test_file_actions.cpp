@@ -73,7 +73,7 @@ TEST_F(FileActionsTest, SaveNewAndOpenRoundTripTheSong)
     EXPECT_EQ(m_view.controls().mTempoText, "120");
     EXPECT_EQ(m_view.controls().mTempoStepper, 120);
     EXPECT_EQ(m_view.set1.getTimeSignature(), 44) << "the file's";
-    EXPECT_EQ(m_view.controls().mTimeSigText, "6/8") << "the field keeps its text";
+    EXPECT_EQ(m_view.controls().mTimeSigText, "4/4") << "the field shows the file's";
     EXPECT_TRUE(m_view.backup.getSeqArray().empty()) << "New and Open take no snapshot";
 }
 

@@ -166,9 +166,9 @@ TEST_F(PaneTest, HugeFileValuesSaturateInsteadOfOverflowing)
     m_view.iCurMeas = INT_MAX;
     m_view.iPlayMode = 1;
     EXPECT_TRUE(seq::cursorMarks(m_view, area(0.0)).marks.size() <= 1);
-    double dx = 0.0;
-    EXPECT_TRUE(seq::followCursor(m_view, area(0.0), dx));
-    EXPECT_GT(dx, 1e11);
+    double originX = 0.0;
+    EXPECT_TRUE(seq::followCursor(m_view, area(0.0), originX));
+    EXPECT_GT(originX, 1e11);
 
     // A gate drag of the note at x INT_MIN: the pointer lies 2^31 pixels right of its dot.
     m_view.iSelectedTrack = 0;
@@ -269,15 +269,17 @@ TEST_F(PaneTest, FollowStepShowsThePositionOrMovesTheViewWhilePlaying)
     m_view.iCurMeas = 5;
     m_view.iCurClock = 7;
     m_view.iTopMeas = 1;
-    double dx = 0.0;
-    EXPECT_FALSE(seq::followCursor(m_view, area(1200.0), dx));
+    double originX = 0.0;
+    EXPECT_FALSE(seq::followCursor(m_view, area(1200.0), originX));
     EXPECT_EQ(m_view.controls().mStatusLabel1, "5, 7");
-    EXPECT_FALSE(seq::followCursor(m_view, area(0.0), dx)); // stopped: stays
+    EXPECT_FALSE(seq::followCursor(m_view, area(0.0), originX)); // stopped: stays
     EXPECT_EQ(m_view.iTopMeas, 1);
 
+    // The cursor's measure becomes the first shown, whatever iTopMeas said (here the view
+    // was left at 0 while iTopMeas says 1).
     m_view.iPlayMode = 1;
-    EXPECT_TRUE(seq::followCursor(m_view, area(0.0), dx));
-    EXPECT_EQ(dx, 4 * 240.0); // from the old first measure to the cursor's
+    EXPECT_TRUE(seq::followCursor(m_view, area(0.0), originX));
+    EXPECT_EQ(originX, 5 * 240.0);
     EXPECT_EQ(m_view.iTopMeas, 5);
     EXPECT_EQ(m_view.iTopClock, 0);
 }

@@ -219,6 +219,47 @@ TEST_F(PaneViewTest, PlayingPastTheRightEdgeScrollsTheCursorsMeasureToTheLeftEdg
     EXPECT_EQ(m_view.controls().mStatusLabel1, "7, 0");
 }
 
+// A zoom or a scroll by hand while playing changes what is shown but not the first measure
+// last followed to: the next step still brings the cursor's measure to the left edge.
+TEST_F(PaneViewTest, AfterZoomOrScrollByHandTheViewFollowsTheCursorAgain)
+{
+    // The cursor is shown when its x lies in the 800 visible grid pixels.
+    const auto cursorShown = [this] {
+        const int x = m_view.iCurMeas * m_view.iDotsPerMeas;
+        const int left = scroll().getViewPositionX();
+        return left <= x && x < left + 800;
+    };
+    const auto nextMeasure = [this] {
+        m_view.iCurMeas = m_view.iCurMeas + 1;
+        m_view.renewCursor();
+    };
+    m_view.iPlayMode = 1;
+    m_view.iCurMeas = 4;
+    m_view.renewCursor();
+    ASSERT_EQ(scroll().getViewPositionX(), 4 * kDots);
+
+    m_view.onZoomIn(); // 120 pixels a measure: the view's x 960 would be measure 8
+    ASSERT_EQ(m_view.iDotsPerMeas, 120);
+    EXPECT_TRUE(cursorShown()) << scroll().getViewPositionX();
+    nextMeasure();
+    EXPECT_TRUE(cursorShown()) << scroll().getViewPositionX();
+    EXPECT_EQ(scroll().getViewPositionX(), 4 * 120);
+
+    m_view.onZoomOut();
+    m_view.onZoomOut(); // 360 pixels a measure
+    ASSERT_EQ(m_view.iDotsPerMeas, 360);
+    nextMeasure();
+    EXPECT_TRUE(cursorShown()) << scroll().getViewPositionX();
+
+    for (const int byHand : {20000, 0}) {
+        scroll().setViewPosition(byHand, 0);
+        nextMeasure();
+        EXPECT_TRUE(cursorShown()) << "after a scroll to " << byHand;
+        EXPECT_EQ(scroll().getViewPositionX(), m_view.iCurMeas * 360);
+        EXPECT_EQ(m_view.iTopMeas, m_view.iCurMeas);
+    }
+}
+
 TEST_F(PaneViewTest, SeekFromAnotherThreadIsHandedOverAndDroppedOnceTheViewIsGone)
 {
     m_view.iCurMeas = 10;

@@ -65,16 +65,29 @@ Notes notesOfTrack(const fs::path& file, int track)
 }
 
 // Sequencer > Open Panel, the window moved and sized to fit the screen (so it can be
-// grabbed), about two measures of the grid in view.
+// grabbed), about two measures of the grid in view: returned once it is drawn at that size
+// (its status row, at the bottom, in the toolbar's colour).
 unsigned long openSequencer(SequencerSession& session)
 {
     const unsigned long w = session.openPanel("Korvo Drum Editor ? []");
-    if (w != 0) {
-        xdotool({"windowmove", std::to_string(w), "0", "0"});
-        xdotool({"windowsize", std::to_string(w), "700", "700"});
-        std::this_thread::sleep_for(700ms);
+    if (w == 0)
+        return 0;
+    xdotool({"windowmove", "--sync", std::to_string(w), "0", "0"});
+    xdotool({"windowsize", "--sync", std::to_string(w), "700", "700"});
+    const bool drawn = waitFor(
+        [&] {
+            const juce::Image shot = session.x.grab(w);
+            return shot.getWidth() == 700 && shot.getHeight() == 700 &&
+                   session.x.share(w, {0, 700 - 14, 400, 12}, kSeqToolbarColour) > 0.5;
+        },
+        20s);
+    if (!drawn) {
+        const juce::Image shot = session.x.grab(w);
+        saveArtifact(shot, "korvo-seq-panes-sized.png");
+        ADD_FAILURE() << "not drawn at 700 x 700: " << shot.getWidth() << " x " << shot.getHeight()
+                      << ", " << shot.getPixelAt(10, shot.getHeight() - 8).toString();
     }
-    return w;
+    return drawn ? w : 0;
 }
 
 } // namespace
@@ -124,10 +137,16 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     // start mark, cyan, drawn over the green cursor).
     ASSERT_TRUE(click(seqWindow, kGridX + kDots + 60, kRulerY));
     {
-        const juce::Image shot = session.x.grab(seqWindow);
+        juce::Image shot;
+        const bool cyan = waitFor(
+            [&] {
+                shot = session.x.grab(seqWindow);
+                return shot.getPixelAt(kGridX + kDots + 60, kGridY + 20) ==
+                       juce::Colour(0, 255, 255);
+            },
+            10s);
         saveArtifact(shot, "korvo-seq-panes-ruler.png");
-        EXPECT_EQ(shot.getPixelAt(kGridX + kDots + 60, kGridY + 20).toString(),
-                  juce::Colour(0, 255, 255).toString());
+        EXPECT_TRUE(cyan) << shot.getPixelAt(kGridX + kDots + 60, kGridY + 20).toString();
     }
 
     // A click on track 1's row sounds its instrument in Korvo's output.

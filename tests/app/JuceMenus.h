@@ -1,0 +1,107 @@
+// JUCE's pop-up menus and new windows driven through real X input, each step waiting for what
+// the next one needs instead of a pause: the window mapped and drawn, the menu's item drawn
+// and taking the pointer, the click received (the menu gone). A busy machine only makes the
+// steps slower.
+#pragma once
+
+#include "tests/app/AppEndToEnd.h"
+#include "tests/app/JuceFilePanel.h"
+#include "tests/app/XWindows.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <string>
+
+namespace korvo_e2e {
+
+// A pop-up menu takes no click until 250 ms after it was created (its mouse-up is dropped
+// before then); counted from the moment the test first sees it drawn, this is past that.
+constexpr auto kMenuClickAge = 300ms;
+// JUCE's default look paints a pop-up menu in the first colour, its highlighted item in the
+// second.
+const juce::Colour kMenuColour(0xff323e44), kMenuHighlight(0xff181f22);
+
+// The viewable window of that title once at least `atLeast` of `area` shows `colour` (its own
+// paint); 0 when not within `limit`.
+inline unsigned long waitDrawn(XWindows& x, const std::string& title, juce::Rectangle<int> area,
+                               juce::Colour colour, double atLeast,
+                               std::chrono::milliseconds limit = 20s)
+{
+    unsigned long window = 0;
+    const auto drawn = [&] {
+        return (window = x.find(title)) != 0 && x.share(window, area, colour) >= atLeast;
+    };
+    return waitFor(drawn, limit) ? window : 0;
+}
+
+// Waits until `area` of the window shows other pixels than it does now (an action's effect
+// drawn); false when not within `limit`.
+template <typename Action>
+inline bool redrawnAfter(XWindows& x, unsigned long window, juce::Rectangle<int> area,
+                         Action action, std::chrono::milliseconds limit = 20s)
+{
+    const juce::Image before = x.grab(window).getClippedImage(area);
+    action();
+    return waitFor(
+        [&] {
+            const juce::Image now = x.grab(window).getClippedImage(area);
+            if (now.getBounds() != before.getBounds())
+                return true;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int px = 0; px < now.getWidth(); ++px)
+                    if (now.getPixelAt(px, y) != before.getPixelAt(px, y))
+                        return true;
+            return false;
+        },
+        limit);
+}
+
+// The topmost of `depth` menu windows once it is drawn; 0 when not within `limit`.
+inline unsigned long waitMenu(XWindows& x, std::size_t depth = 1,
+                              std::chrono::milliseconds limit = 20s)
+{
+    unsigned long menu = 0;
+    const auto drawn = [&] {
+        const auto menus = x.findAll("menu");
+        menu = menus.size() >= depth ? menus.back() : 0;
+        return menu != 0 && x.share(menu, {0, 0, 1000, 1000}, kMenuColour) > 0.4;
+    };
+    return waitFor(drawn, limit) ? menu : 0;
+}
+
+// Clicks at (px, py) of `owner` (a menu bar title or a menu button) until a menu is up and
+// drawn. A click is repeated only when no menu came of it in a long while: a second click on
+// a menu bar title would close the menu the first one opened.
+inline unsigned long openMenu(XWindows& x, unsigned long owner, int px, int py)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        xdotool({"mousemove", "--window", std::to_string(owner), std::to_string(px),
+                 std::to_string(py), "click", "1"});
+        if (const unsigned long menu = waitMenu(x, 1, 20s)) {
+            std::this_thread::sleep_for(kMenuClickAge);
+            return menu;
+        }
+    }
+    return 0;
+}
+
+// Chooses the enabled item at (ix, iy) of `menu`: the pointer is moved onto it and the row
+// drawn highlighted, then clicked; true once every menu is gone. A click lost on a busy
+// machine leaves the menu up for long, and is made again.
+inline bool chooseMenuItem(XWindows& x, unsigned long menu, int ix, int iy)
+{
+    xdotool(
+        {"mousemove", "--window", std::to_string(menu), std::to_string(ix), std::to_string(iy)});
+    if (!waitFor([&] { return x.share(menu, {2, iy - 3, 40, 6}, kMenuHighlight) > 0.5; }, 20s))
+        return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (x.find("menu") == 0)
+            return true;
+        xdotool({"click", "1"});
+        if (waitFor([&] { return x.find("menu") == 0; }, 15s))
+            return true;
+    }
+    return false;
+}
+
+} // namespace korvo_e2e
