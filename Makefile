@@ -46,13 +46,15 @@ build: configure
 
 # The plain build runs every test; the ASan + UBSan build runs the tests that need no
 # window or audio server (component tests included); the ThreadSanitizer build runs the
-# threading tests.
+# threading tests. The plain and ThreadSanitizer builds use GCC and the ASan + UBSan build
+# clang, so every change is compiled by both compilers.
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
-	  -DKORVO_SANITIZE=address -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVO_SANITIZE=address \
+	  -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
 	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS="unit;tsan;gui"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -53,16 +53,16 @@ void CustomKnobViewV::mouseDrag(const juce::MouseEvent& e)
     const float dy = e.position.y - m_lastDrag.y;
     m_lastDrag = e.position;
     if (m_model.drag(dy))
-        moved();
+        knobMoved();
 }
 
 void CustomKnobViewV::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
     if (m_model.wheel(korvo::controls::scrollingDeltaFromJuce(wheel.deltaY)))
-        moved();
+        knobMoved();
 }
 
-void CustomKnobViewV::moved()
+void CustomKnobViewV::knobMoved()
 {
     drawKnob();
     if (m_delegate != nullptr)

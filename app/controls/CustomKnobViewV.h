@@ -51,7 +51,8 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
-    void moved();
+    // Not Component::moved (the view changing place): the user moved the knob.
+    void knobMoved();
 
     korvo::controls::KnobModel m_model;
     juce::Image mImage; // the strip

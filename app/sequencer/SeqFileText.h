@@ -2,6 +2,8 @@
 // locale, and the saturating conversions of the writer.
 #pragma once
 
+#include "engine/file/KitList.h"
+
 #include <string>
 #include <vector>
 
@@ -16,14 +18,15 @@ std::vector<std::string> splitLines(const std::string& text);
 double decimalValue(const std::string& line);
 
 // A slot's level and pan from their 0..127 fields: pan 64 and below on a scale of 128, so
-// 64 is the centre 0.5, and above on a scale of 127, so 127 is 1.0.
+// 64 is the centre 0.5, and above on a scale of 127, so 127 is 1.0. Fields outside 0..127
+// give the nearest end.
 inline double slotLevel(int level)
 {
-    return level / 127.0;
+    return korvo::file::limitToUnit(level / 127.0);
 }
 inline double slotPan(int pan)
 {
-    return pan <= 64 ? pan / 128.0 : pan / 127.0;
+    return korvo::file::limitToUnit(pan <= 64 ? pan / 128.0 : pan / 127.0);
 }
 
 // The text as one line of the file: CR and LF become spaces.

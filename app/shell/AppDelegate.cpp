@@ -63,10 +63,19 @@ void AppDelegate::onLoadInstParam()
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;
-    LoadInstParam(*path, g_curEditInst);
+    const bool readWhole = korvo::file::loadInstParamFile(*path, g_curEditInst) !=
+                           korvo::file::InstLoadResult::readError;
     auto& center = korvo::NotificationCenter::defaultCenter();
     center.postNotification("PrmUpdate", nullptr);
     center.postNotification("PartUpdate", this);
+    if (!readWhole) {
+        // What was read stays applied (older files rely on it), but the user must know
+        // before a save writes it over a good file.
+        korvo::AlertRequest alert;
+        alert.messageText = korvo::file::instParamReadErrorText(*path);
+        alert.informativeText = korvo::file::instParamReadErrorAdvice();
+        korvo::dialogs().runAlert(alert);
+    }
 }
 
 void AppDelegate::onSaveInstParam()

@@ -2,9 +2,9 @@
 // operations in the same order as the scalar runs (Biquad::Run, StateVariableLowPass::Run and
 // the 101-entry transfer-curve lookup), so each lane gives the scalar samples bit for bit.
 // Lanes2 is SSE2 (part of every x86-64 processor). Lanes4 is AVX2, compiled only in a
-// translation unit built for it (KORVO_LANES_AVX2 defined, under a target pragma) and chosen
-// at run time. Lanes8 is AVX-512 (F and DQ), likewise in a translation unit of its own
-// (KORVO_LANES_AVX512); it has what the filter runs need.
+// translation unit built for it (KORVO_LANES_AVX2 defined, in a target region of
+// TargetRegion.h) and chosen at run time. Lanes8 is AVX-512 (F and DQ), likewise in a
+// translation unit of its own (KORVO_LANES_AVX512); it has what the filter runs need.
 //
 // Every gather starts from a register of zeros: a gather merges into its destination, so
 // with whatever register the compiler picks for it, each read would wait for that register's

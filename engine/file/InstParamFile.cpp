@@ -77,6 +77,17 @@ std::string instParamSaveErrorText(const std::string& path)
     return path + " could not be saved";
 }
 
+std::string instParamReadErrorText(const std::string& path)
+{
+    return path + " could not be read whole";
+}
+
+std::string instParamReadErrorAdvice()
+{
+    // A save would write the damage over a good file.
+    return "What could be read has been applied; check the instrument before saving it.";
+}
+
 bool writeInstArchive(ParameterDrum& drum, std::string& out)
 {
     const unsigned long errorsBefore = tRecordErrors;

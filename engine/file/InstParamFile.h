@@ -34,6 +34,11 @@ int slotRecordReplacements(int slot);
 // The alert text for a save that failed, for the caller of SaveInstParam.
 std::string instParamSaveErrorText(const std::string& path);
 
+// The alert for a file that could not be read whole (what was read has been applied): its
+// headline for the file, and the advice beneath it.
+std::string instParamReadErrorText(const std::string& path);
+std::string instParamReadErrorAdvice();
+
 // The archive text of a root record, exactly as the file holds it. The records repair
 // themselves in memory on the way. False when writing failed (nothing usable in out).
 bool writeInstArchive(ParameterDrum& drum, std::string& out);

@@ -40,6 +40,11 @@ int truncToInt(double v)
     return static_cast<int>(v);
 }
 
+double limitToUnit(double v)
+{
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
 int kitIntValue(const std::string& field)
 {
     std::size_t i = 0;
@@ -129,10 +134,15 @@ std::vector<KitListLine> splitKitList(const std::string& text)
     if (!isValidUtf8(text))
         return lines;
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
+    while (start < text.size()) {
+        // A line ends at CR LF or at a bare LF (a list saved by an ordinary text editor); a
+        // last line without either still counts.
+        std::size_t end = text.find('\n', start);
+        std::size_t next = end + 1;
         if (end == std::string::npos)
-            break; // the piece after the last line end is not a line
+            end = next = text.size();
+        else if (end > start && text[end - 1] == '\r')
+            --end;
         KitListLine line;
         std::size_t fieldStart = start;
         for (;;) {
@@ -145,7 +155,7 @@ std::vector<KitListLine> splitKitList(const std::string& text)
             fieldStart = comma + 1;
         }
         lines.push_back(std::move(line));
-        start = end + 2;
+        start = next;
     }
     return lines;
 }
@@ -170,6 +180,7 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report)
         if (slotNumber < 1 || slotNumber > 16)
             continue;
         const int s = slotNumber - 1;
+        ++r.linesUsed;
         {
             KitLockGuard guard;
             switch (f.size()) {
@@ -180,21 +191,22 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report)
                 break;
             case 4:
                 gNoteNo[s] = kitIntValue(f[2]);
-                gInstLevel[s] = static_cast<double>(kitFloatValue(f[3])) / 127.0;
+                gInstLevel[s] = limitToUnit(static_cast<double>(kitFloatValue(f[3])) / 127.0);
                 gInstPan[s] = 0.5;
                 break;
             case 5:
                 gNoteNo[s] = kitIntValue(f[2]);
-                gInstLevel[s] = static_cast<double>(kitFloatValue(f[3])) / 127.0;
-                gInstPan[s] = kitIntValue(f[4]) > 64
-                                  ? static_cast<double>(kitFloatValue(f[4])) / 127.0
-                                  : static_cast<double>(kitFloatValue(f[4])) / 128.0;
+                gInstLevel[s] = limitToUnit(static_cast<double>(kitFloatValue(f[3])) / 127.0);
+                gInstPan[s] = limitToUnit(kitIntValue(f[4]) > 64
+                                              ? static_cast<double>(kitFloatValue(f[4])) / 127.0
+                                              : static_cast<double>(kitFloatValue(f[4])) / 128.0);
                 break;
             default:
                 break; // note, level and pan stay
             }
         }
-        switch (loadInstParamFile(appendPathComponent(folder, f[1]), s)) {
+        const std::string instrument = appendPathComponent(folder, f[1]);
+        switch (loadInstParamFile(instrument, s)) {
         case InstLoadResult::loaded:
             break;
         case InstLoadResult::notFound:
@@ -202,14 +214,31 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report)
             break;
         case InstLoadResult::readError:
             ++r.instrumentReadErrors;
+            r.unreadInstruments.push_back(instrument);
             break;
         }
     }
 
+    if (r.linesUsed == 0) {
+        AlertRequest alert;
+        alert.messageText = path + " could not be read as a kit list";
+        alert.informativeText = "No line of it names a slot 1 to 16 and an instrument file; "
+                                "nothing was loaded.";
+        dialogs().runAlert(alert);
+        return true;
+    }
     g_WindowTitile = cnvNSStringToWstring(fileStem(path));
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.postNotification("PrmUpdate", nullptr);
     centre.postNotification("PartUpdate", nullptr);
+    if (!r.unreadInstruments.empty()) {
+        AlertRequest alert;
+        alert.messageText = "Instrument files of " + path + " could not be read whole";
+        for (const std::string& instrument : r.unreadInstruments)
+            alert.informativeText += instrument + "\n";
+        alert.informativeText += instParamReadErrorAdvice();
+        dialogs().runAlert(alert);
+    }
     return true;
 }
 

@@ -14,13 +14,18 @@ namespace korvo::file {
 struct KitLoadReport
 {
     bool listRead = false;
+    int linesUsed = 0; // lines that named a slot 1..16
     int instrumentsNotFound = 0;
     int instrumentReadErrors = 0;
+    std::vector<std::string> unreadInstruments; // paths of the files read in part or not at all
 };
 
 // Loads the kit list at path: note, level and pan of each listed slot, then its
 // instrument file through LoadInstParam; then the kit's title and the notifications
-// "PrmUpdate" and "PartUpdate". True even when the list could not be read.
+// "PrmUpdate" and "PartUpdate", and one alert naming the instrument files that could not be
+// read whole. A list without a usable line (unreadable, empty, foreign) changes nothing and
+// shows an alert instead: the title and the notifications would make it look loaded. True
+// even then.
 bool LoadKitParameter(const std::string& path, KitLoadReport* report = nullptr);
 
 // One kit-list line as the save-all dialog writes it: level x 127 and pan x 128 (at most
@@ -38,8 +43,8 @@ struct KitListLine
     std::vector<std::string> fields;
 };
 
-// The lines of a kit list's text: the pieces before each "\r\n" (the text after the last
-// one is not a line). Text that is not valid UTF-8 has no lines.
+// The lines of a kit list's text: each ends at "\r\n" or at a bare "\n", and text after the
+// last line end is a line too. Text that is not valid UTF-8 has no lines.
 std::vector<KitListLine> splitKitList(const std::string& text);
 
 // Numbers as the platform's string values read them: leading white space, an optional
@@ -47,6 +52,11 @@ std::vector<KitListLine> splitKitList(const std::string& text);
 // 0.5); 0 without digits.
 int kitIntValue(const std::string& field);
 float kitFloatValue(const std::string& field);
+
+// A slot level or pan read from a file, after its division: limited to 0..1, so that a
+// damaged or foreign file can neither play a slot louder than full scale nor push the pan law
+// past a channel (which inverts the other). Values inside the range pass unchanged.
+double limitToUnit(double v);
 
 // Truncation toward zero that saturates at the int ends instead of overflowing (NaN gives
 // 0): how the files write levels, pans and tempos as integers.

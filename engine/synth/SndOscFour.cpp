@@ -1,5 +1,5 @@
 // Four table oscillators side by side in AVX2, chosen at run time. Every header the lanes rely
-// on is included before the target pragma, so none of their shared inline functions is
+// on is included before the target region, so none of their shared inline functions is
 // compiled with AVX instructions here; the lanes themselves have internal linkage.
 #include "engine/synth/SndOsc.h"
 
@@ -7,12 +7,13 @@
 #include "engine/dsp/ControlRuns.h"
 #include "engine/dsp/StateVariableLowPass.h"
 #include "engine/dsp/TableOsc.h"
+#include "engine/dsp/TargetRegion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -22,8 +23,7 @@ bool SndOsc::HasFourLanes()
     return has;
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+KORVO_TARGET_BEGIN("avx2")
 #define KORVO_LANES_AVX2
 #include "engine/dsp/TableOscLanes.h"
 
@@ -151,7 +151,7 @@ void SndOsc::GenerateFour(SndOsc* const* osc, double* const* bufs, int n)
     _mm256_zeroupper();
 }
 
-#pragma GCC pop_options
+KORVO_TARGET_END()
 
 #else
 
@@ -159,16 +159,6 @@ bool SndOsc::HasFourLanes()
 {
     return false;
 }
-
-namespace {
-
-// mask ? a : b, lane by lane.
-__m256d Select(__m256d mask, __m256d a, __m256d b)
-{
-    return _mm256_blendv_pd(b, a, mask);
-}
-
-} // namespace
 
 void SndOsc::GenerateFour(SndOsc* const*, double* const*, int) {}
 

@@ -8,6 +8,7 @@
 
 #include "engine/synth/SndPartial.h"
 
+#include "engine/dsp/TargetRegion.h"
 #include "engine/model/PartialParam.h"
 
 #include <algorithm>
@@ -302,12 +303,7 @@ inline void EndLanes() {}
 
 // Four partials side by side in an AVX register, taken when the processor has AVX (checked
 // at run time: the binaries run on any x86-64).
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+KORVO_TARGET_BEGIN("avx")
 namespace lanes4 {
 using V = __m256d;
 constexpr int kLanes = 4;
@@ -449,23 +445,13 @@ inline void EndLanes()
 }
 #include "engine/synth/PartialLanes.inc"
 } // namespace lanes4
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+KORVO_TARGET_END()
 
 // Eight partials side by side in an AVX-512 register (F and DQ, checked at run time). AVX-512
 // has fused multiply-adds, which round a product and a sum once instead of twice: they are
 // turned off, so that every lane keeps the scalar chain's samples bit for bit.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
-#pragma STDC FP_CONTRACT OFF
-#elif defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
-#pragma GCC optimize("fp-contract=off")
-#endif
+KORVO_TARGET_BEGIN("avx512f,avx512dq")
+KORVO_TARGET_NO_CONTRACT()
 namespace lanes8 {
 using V = __m512d;
 constexpr int kLanes = 8;
@@ -618,11 +604,7 @@ inline void EndLanes()
 }
 #include "engine/synth/PartialLanes.inc"
 } // namespace lanes8
-#if defined(__clang__)
-#pragma clang attribute pop
-#elif defined(__GNUC__)
-#pragma GCC pop_options
-#endif
+KORVO_TARGET_END()
 
 bool HaveAvx()
 {

@@ -87,7 +87,8 @@ TEST_F(Controls, KnobReportsOnlyMovesThatChangeIt)
     CustomKnobViewV knob({0, 0, 40, 40}, "korvo_white_40");
     KnobCounter counter;
     knob.setDelegate(&counter);
-    knob.setCurVal(50); // from code: not reported
+    knob.setCurVal(50);              // from code: not reported
+    knob.setTopLeftPosition(30, 10); // nor a new place in its window
     EXPECT_EQ(counter.count, 0);
 
     korvo::test::drag(knob, {20, 20}, {{20, 17}, {20, 17}, {20, 19}});

@@ -109,27 +109,90 @@ TEST_F(KitListTest, FieldCountsDecideWhatALineSets)
     }
 }
 
-TEST_F(KitListTest, LinesNeedTheirLineEndAndAValidSlot)
+TEST_F(KitListTest, LinesEndAtCrLfOrLfAndNeedAValidSlot)
 {
     struct Case
     {
         std::string text;
-        int loaded; // instrument files named
+        int named; // instrument files named (each missing: one "not found" alert)
     };
     const Case cases[] = {
-        {"1,A.prm,35\r\n2,B.prm,38", 1}, // the last line lacks its line end
-        {"1,A.prm,35\n2,B.prm,38\n", 0}, // line feeds alone: no line at all
-        {"0,A.prm,35\r\n17,B.prm,38\r\n-1,C.prm,1\r\n", 0},
-        {"\r\n1\r\nnothing\r\n", 0}, // no "," in a line
-        {"1,A.prm\r\n", 1},          // two fields: the file only
-        {"1,A.prm,35\xff\r\n", 0},   // not UTF-8: no lines
+        {"1,A.prm,35\r\n2,B.prm,38", 2},          // the last line without its line end
+        {"1,A.prm,35\n2,B.prm,38\n", 2},          // line feeds alone, as a text editor saves
+        {"1,A.prm,35\r\n2,B.prm,38\n3,C.prm", 3}, // mixed
+        {"1,A.prm,35\r\n\r\n2,B.prm\r\n", 2},     // an empty line is skipped
+        {"1,A.prm\r\n", 1},                       // two fields: the file only
     };
     for (const Case& c : cases) {
         const std::size_t before = m_dialogs.alerts().size();
+        g_WindowTitile = L"Before";
         writeFile(path("Kit.allprm"), c.text);
         EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
-        EXPECT_EQ(static_cast<int>(m_dialogs.alerts().size() - before), c.loaded) << c.text;
+        EXPECT_EQ(static_cast<int>(m_dialogs.alerts().size() - before), c.named) << c.text;
+        EXPECT_EQ(g_WindowTitile, L"Kit") << c.text;
     }
+    EXPECT_EQ(gNoteNo[0], 35);
+    EXPECT_EQ(gNoteNo[1], 38);
+}
+
+TEST_F(KitListTest, AListWithoutAUsableLineSaysSoAndKeepsTheTitle)
+{
+    const std::string cases[] = {
+        "",
+        "0,A.prm,35\r\n17,B.prm,38\r\n-1,C.prm,1\r\n", // no slot 1..16
+        "\r\n1\r\nnothing\r\n",                        // no "," in a line
+        "1,A.prm,35\xff\r\n",                          // not UTF-8
+        "\x89PNG\r\n\x1a\n",                           // not a kit list at all
+    };
+    for (const std::string& text : cases) {
+        const std::size_t before = m_dialogs.alerts().size();
+        m_posted.clear();
+        g_WindowTitile = L"Before";
+        writeFile(path("Kit.allprm"), text);
+        EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
+        ASSERT_EQ(m_dialogs.alerts().size(), before + 1) << text;
+        EXPECT_EQ(m_dialogs.alerts().back().messageText,
+                  path("Kit.allprm") + " could not be read as a kit list");
+        EXPECT_EQ(g_WindowTitile, L"Before") << text;
+        EXPECT_TRUE(m_posted.empty()) << text;
+    }
+    EXPECT_EQ(gNoteNo[0], 35);
+}
+
+TEST_F(KitListTest, InstrumentFilesReadInPartAreNamedInOneAlert)
+{
+    gVoiceParam[0]->m_voiceLevel = 0.3; // written after the partials
+    saveInstrument(0, "Good");
+    const std::string good = readFile(path("Good.prm"));
+    writeFile(path("Cut.prm"), good.substr(0, good.find("<m_partialParam3")));
+    writeFile(path("Foreign.prm"), "\x89PNG\r\n\x1a\n");
+    writeFile(path("Kit.allprm"), "1,Cut.prm,40\r\n2,Good.prm,41\r\n3,Gone.prm,42\r\n"
+                                  "4,Foreign.prm,43\r\n");
+    file::KitLoadReport report;
+    EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm"), &report));
+
+    EXPECT_EQ(report.instrumentReadErrors, 2);
+    EXPECT_EQ(report.unreadInstruments,
+              (std::vector<std::string>{path("Cut.prm"), path("Foreign.prm")}));
+    // The missing file's alert came as it was met; the read errors come in one, after the
+    // kit is in place.
+    const std::vector<AlertRequest> alerts = m_dialogs.alerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0].messageText, path("Gone.prm") + " not found");
+    const AlertRequest& alert = alerts[1];
+    EXPECT_EQ(alert.messageText,
+              "Instrument files of " + path("Kit.allprm") + " could not be read whole");
+    EXPECT_EQ(alert.informativeText, path("Cut.prm") + "\n" + path("Foreign.prm") + "\n" +
+                                         file::instParamReadErrorAdvice());
+    EXPECT_EQ(m_posted.back(), "PartUpdate");
+    EXPECT_EQ(g_WindowTitile, L"Kit");
+    // What was read still applies: the cut file's voice, with the fields it lacks blank.
+    EXPECT_EQ(gVoiceParam[0]->m_name, L"Cut");
+    EXPECT_EQ(gVoiceParam[0]->m_voiceLevel, VoiceParam().m_voiceLevel);
+    EXPECT_EQ(gVoiceParam[1]->m_name, L"Good");
+    EXPECT_EQ(gVoiceParam[1]->m_voiceLevel, 0.3);
+    EXPECT_EQ(gVoiceParam[3]->m_name, L"Foreign");
+    EXPECT_EQ(gNoteNo[3], 43);
 }
 
 TEST_F(KitListTest, MissingFilesAlertInListOrderAndLinesStillApply)
@@ -145,11 +208,14 @@ TEST_F(KitListTest, MissingFilesAlertInListOrderAndLinesStillApply)
     EXPECT_EQ(gVoiceParam[4]->m_name, L"NO NAME");
 }
 
-TEST_F(KitListTest, AnUnreadableListStillSetsTheTitle)
+TEST_F(KitListTest, AnUnreadableListSaysSo)
 {
     EXPECT_TRUE(file::LoadKitParameter(path("Absent.allprm")));
-    EXPECT_EQ(g_WindowTitile, L"Absent");
-    EXPECT_EQ(m_posted, (std::vector<std::string>{"PrmUpdate", "PartUpdate"}));
+    ASSERT_EQ(m_dialogs.alerts().size(), 1u);
+    EXPECT_EQ(m_dialogs.alerts()[0].messageText,
+              path("Absent.allprm") + " could not be read as a kit list");
+    EXPECT_EQ(g_WindowTitile, L"NO TITLE");
+    EXPECT_TRUE(m_posted.empty());
 }
 
 TEST_F(KitListTest, TheMenuFrontAsksForAKitList)

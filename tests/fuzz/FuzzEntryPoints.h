@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 // ---- Korvo ----------------------------------------------------------------------------
@@ -80,6 +84,36 @@ struct EntryPointRegistration
     {
         entryPoints().push_back({target, run});
     }
+};
+
+// A private folder in the temporary directory, made with mkdtemp (fuzzing jobs and test
+// processes run side by side) and removed with its contents when the process ends: a long
+// fuzzing run starts process after process, and their folders would fill the disk. Keep one
+// in a static, made before anything that writes into it.
+class TempFolder
+{
+public:
+    explicit TempFolder(const char* prefix)
+    {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "-XXXXXX")).string();
+        if (ec || ::mkdtemp(pattern.data()) == nullptr)
+            std::abort(); // never fall back to a shared folder: it is removed at the end
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
 };
 
 [[noreturn]] inline void checkFailed(const char* what, const char* file, int line)

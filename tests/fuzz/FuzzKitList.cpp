@@ -4,20 +4,15 @@
 #include "engine/file/KitList.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // A private folder for the list; the instrument files it names are mostly missing.
 const std::string& kitPath()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/korvo-fuzz-kit-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        return std::string(dir != nullptr ? dir : "/tmp") + "/Fuzz.allprm";
-    }();
+    static const korvo::fuzz::TempFolder folder("korvo-fuzz-kit");
+    static const std::string path = folder.path() + "/Fuzz.allprm";
     return path;
 }
 

@@ -8,12 +8,9 @@ namespace {
 // The parameter file the bytes are written to, in a private folder.
 const juce::File& paramFile()
 {
-    static const juce::File file = [] {
-        korvo::fuzz::plg::setUpOnce();
-        const juce::File dir = juce::File::createTempFile("korvo-fuzz-param");
-        dir.createDirectory();
-        return dir.getChildFile("Fuzz.xml");
-    }();
+    korvo::fuzz::plg::setUpOnce();
+    static const korvo::fuzz::TempFolder folder("korvo-fuzz-param");
+    static const juce::File file = juce::File(juce::String(folder.path())).getChildFile("Fuzz.xml");
     return file;
 }
 

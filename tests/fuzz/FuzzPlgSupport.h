@@ -28,9 +28,8 @@ inline void setUpOnce()
 {
     static const bool done = [] {
         // The settings file of every model goes to a private folder, not the user's.
-        char pattern[] = "/tmp/korvo-fuzz-home-XXXXXX";
-        if (const char* dir = ::mkdtemp(pattern))
-            ::setenv("HOME", dir, 1);
+        static const TempFolder home("korvo-fuzz-home");
+        ::setenv("HOME", home.path().c_str(), 1);
         // Never shut down: static destruction at exit would run after JUCE's own singletons.
         static auto* juce = new juce::ScopedJuceInitialiser_GUI;
         (void)juce;

@@ -5,9 +5,7 @@
 #include "platform/api/SettingsStore.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +17,6 @@ struct SongFuzzState
         korvo::fuzz::setUpOnce();
         korvo::setUserDefaults(&settings);
         view.set1.initData();
-        char pattern[] = "/tmp/korvo-fuzz-song-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        folder = dir != nullptr ? dir : "/tmp";
     }
 
     void write(const std::string& path, const std::uint8_t* data, std::size_t size) const
@@ -33,9 +28,10 @@ struct SongFuzzState
         std::fclose(f);
     }
 
+    korvo::fuzz::TempFolder temp{"korvo-fuzz-song"}; // goes last
+    const std::string& folder = temp.path();
     korvo::MemorySettingsStore settings;
     SequencerView view;
-    std::string folder;
 };
 
 SongFuzzState& state()

@@ -4,6 +4,7 @@
 #include "app/editor/model/EditorGlobals.h"
 #include "app/midi/MidiGlobals.h"
 #include "app/shell/AppDelegate.h"
+#include "engine/file/InstParamFile.h"
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/NoteTable.h"
 #include "engine/synth/SndObj.h"
@@ -459,4 +460,64 @@ TEST(AppMenus, WindowEntriesAreAbsentUntilTheirWindowsRegister)
     EXPECT_EQ(titles("File"),
               (juce::StringArray{"Load Kit...", "Load Instrument...", "Save Instrument...",
                                  "Copy Instrument...", "Quit Korvo"}));
+}
+
+TEST_F(MainWindowFixture, LoadsThatCouldNotReadTheirFilesWholeSaySo)
+{
+    AppDelegate menus;
+    menus.applicationDidFinishLaunching();
+    vc->viewDidLoad();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvo-loads-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto file = [&](const std::string& name) { return (folder / name).string(); };
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+    };
+    gVoiceParam[0]->m_voiceLevel = 0.3; // written after the partials
+    ASSERT_TRUE(SaveInstParam(file("Good.prm"), 0));
+    std::ifstream in(file("Good.prm"), std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    write("Cut.prm", good.substr(0, good.find("<m_partialParam3")));
+    write("Foreign.prm", "\x89PNG\r\n\x1a\n");
+
+    // Through the menu into slot 8, and as the Part applies it into slot 12: the same record.
+    view().nameButton(7)->onClick();
+    struct Case
+    {
+        const char* name;
+        bool whole;
+    } cases[] = {{"Good.prm", true}, {"Cut.prm", false}, {"Foreign.prm", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = dialogs.alerts().size();
+        dialogs.scriptOpenPanel(file(c.name));
+        menus.onLoadInstParam();
+        LoadInstParam(file(c.name), 11);
+        EXPECT_EQ(gVoiceParam[7]->m_name, gVoiceParam[11]->m_name);
+        EXPECT_EQ(gVoiceParam[7]->m_voiceLevel, gVoiceParam[11]->m_voiceLevel);
+        EXPECT_EQ(gVoiceParam[7]->m_partialParam[1].m_type,
+                  gVoiceParam[11]->m_partialParam[1].m_type);
+        if (c.whole) {
+            EXPECT_EQ(dialogs.alerts().size(), before);
+            continue;
+        }
+        ASSERT_EQ(dialogs.alerts().size(), before + 1);
+        EXPECT_EQ(dialogs.alerts().back().messageText, file(c.name) + " could not be read whole");
+        EXPECT_EQ(dialogs.alerts().back().informativeText, korvo::file::instParamReadErrorAdvice());
+    }
+    EXPECT_EQ(gVoiceParam[7]->m_name, L"Foreign");
+    EXPECT_EQ(view().nameButton(7)->getButtonText(), "Foreign");
+
+    // A kit list: one alert after the kit is loaded, naming both files.
+    write("Kit.allprm", "1,Cut.prm,40\r\n2,Good.prm,41\r\n3,Foreign.prm,42\r\n");
+    dialogs.scriptOpenPanel(file("Kit.allprm"));
+    const std::size_t before = dialogs.alerts().size();
+    menus.onLoadAllParam();
+    ASSERT_EQ(dialogs.alerts().size(), before + 1);
+    EXPECT_EQ(dialogs.alerts().back().informativeText, file("Cut.prm") + "\n" +
+                                                           file("Foreign.prm") + "\n" +
+                                                           korvo::file::instParamReadErrorAdvice());
+    EXPECT_EQ(g_WindowTitile, L"Kit");
+    std::filesystem::remove_all(folder);
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace korvo::test {
 namespace {
 
@@ -104,6 +107,56 @@ std::vector<ImportCase> importCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, KitImportTest, ::testing::ValuesIn(importCases()));
+
+// Every reader of a level and pan field: the kit loader, the song reader and the song's
+// import. A field outside 0..127 gives the nearest end (a downloaded kit must not be able to
+// drive a slot past full scale, or its pan past a channel); a field inside reads exactly as
+// the division gives it.
+TEST_F(SongFileTest, LevelsAndPansReadFromFilesStayInRange)
+{
+    struct Case
+    {
+        std::string level, pan;
+        double slotLevel, slotPan;
+    };
+    const Case cases[] = {
+        {"12700", "9999", 1.0, 1.0},      {"-500", "-7", 0.0, 0.0},
+        {"128", "128", 1.0, 1.0},         {"99999999999", "-99999999999", 1.0, 0.0},
+        {"127", "127", 1.0, 1.0},         {"0", "0", 0.0, 0.0},
+        {"100", "64", 100 / 127.0, 0.5},  {"63", "65", 63 / 127.0, 65 / 127.0},
+        {"1", "1", 1 / 127.0, 1 / 128.0}, {"126", "126", 126 / 127.0, 126 / 127.0},
+    };
+    const std::function<void(const Case&)> readers[] = {
+        [&](const Case& c) {
+            writeFile(path("kit.allprm"), "3,Snare.prm,38," + c.level + "," + c.pan + "\r\n");
+            file::LoadKitParameter(path("kit.allprm"));
+        },
+        [&](const Case& c) {
+            std::string text = "TesselEdit Ver1.3\n44\n120\n\n\n3\n";
+            for (int t = 0; t < 3; ++t)
+                text += "Track Ver1.2\nT\n36\n-1\n50\n0\n" + c.level + "\nFalse\nFalse\n0\n" +
+                        c.pan + "\n";
+            writeFile(path("song.seqkorvo"), text);
+            EXPECT_TRUE(song().Read(path("song.seqkorvo")));
+        },
+        [&](const Case& c) {
+            writeFile(path("kit.allprm"), "3,Snare.prm,38," + c.level + "," + c.pan + "\n");
+            song().ImportDrum(path("kit.allprm"));
+        },
+    };
+    const char* const names[] = {"kit loader", "song reader", "song import"};
+    for (std::size_t r = 0; r < std::size(readers); ++r) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(names[r]) + ": " + c.level + ", " + c.pan);
+            freshSong();
+            gInstLevel[2] = 0.25;
+            gInstPan[2] = 0.75;
+            readers[r](c);
+            EXPECT_EQ(gInstLevel[2], c.slotLevel);
+            EXPECT_EQ(gInstPan[2], c.slotPan);
+        }
+    }
+}
 
 } // namespace
 } // namespace korvo::test

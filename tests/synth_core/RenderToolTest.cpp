@@ -270,3 +270,23 @@ TEST_F(KorvoRenderTool, SongGateCutsAndStrikesTheOffInstrument)
     EXPECT_EQ(Run("--song " + song.string() + " --on 0:35:1 -o " + (dir / "x.wav").string()), 2);
     EXPECT_EQ(Run("--events " + events.string() + " -o " + (dir / "x.wav").string()), 2);
 }
+
+TEST_F(KorvoRenderTool, KitLevelsAndPansOutOfRangePlayAsTheirNearestEnd)
+{
+    ASSERT_EQ(Run("--save 1 " + (dir / "Kick.prm").string()), 0) << stderrText;
+    auto kit = [&](const std::string& level, const std::string& pan) {
+        const fs::path list = dir / "Kit.allprm";
+        std::ofstream(list, std::ios::binary) << "1,Kick.prm,35," + level + "," + pan + "\r\n";
+        return Render("--kit " + list.string() + " --seconds 0.2 --on 0:35:127");
+    };
+    const Wav full = kit("127", "127");
+    ASSERT_GT(Peak(full.right), 0.1f);
+    EXPECT_EQ(Peak(full.left), 0.0f); // all right
+    EXPECT_EQ(kit("12700", "9999").right, full.right);
+    EXPECT_EQ(kit("12700", "9999").left, full.left);
+    const Wav left = kit("127", "0");
+    ASSERT_GT(Peak(left.left), 0.1f);
+    EXPECT_EQ(kit("127", "-7").left, left.left);
+    EXPECT_EQ(kit("127", "-7").right, left.right);
+    EXPECT_EQ(Peak(kit("-500", "64").left), 0.0f);
+}

@@ -95,7 +95,7 @@ bool RunFileActions(const FileOptions& options, std::string& error)
             case FileAction::kit: {
                 korvo::file::KitLoadReport report;
                 korvo::file::LoadKitParameter(a.path, &report);
-                if (!report.listRead || report.instrumentsNotFound > 0 ||
+                if (!report.listRead || report.linesUsed == 0 || report.instrumentsNotFound > 0 ||
                     report.instrumentReadErrors > 0)
                     failed.push_back(a.path);
                 break;

@@ -1,6 +1,6 @@
 // The eight-lane (AVX-512) chains, chosen at run time: every partial of a voice in one
 // register. As for the four lanes, every header the lanes rely on is included before the
-// target pragma, and the lanes themselves have internal linkage. (The table oscillators stay
+// target region, and the lanes themselves have internal linkage. (The table oscillators stay
 // four to a register: eight lanes of them measured slower than two groups of four.)
 
 // GCC 12's AVX-512 intrinsics start their results from a self-initialised "undefined" value,
@@ -17,12 +17,13 @@
 #include "engine/dsp/ControlRuns.h"
 #include "engine/dsp/StateVariableLowPass.h"
 #include "engine/dsp/TableOsc.h"
+#include "engine/dsp/TargetRegion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -39,11 +40,10 @@ bool HasEightLanes()
 
 } // namespace korvo::plg
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+KORVO_TARGET_BEGIN("avx512f,avx512dq")
 // AVX-512 has fused multiply-adds, which would round products and sums once instead of twice:
 // the lanes must give the scalar chain's samples bit for bit.
-#pragma GCC optimize("fp-contract=off")
+KORVO_TARGET_NO_CONTRACT()
 #define KORVO_LANES_AVX512
 #include "plugin/processor/engine/SndChainLanes.h"
 
@@ -58,7 +58,7 @@ void DriveChainEight(int route, bool lowPass, double* const* b, int n, SndPartia
 }
 
 } // namespace korvo::plg
-#pragma GCC pop_options
+KORVO_TARGET_END()
 
 #else
 #include "plugin/processor/engine/SndChainLanes.h"

@@ -1,5 +1,5 @@
 // The four-lane (AVX2) chains and table oscillators, chosen at run time. Every header the
-// lanes rely on is included before the target pragma, so none of their shared inline
+// lanes rely on is included before the target region, so none of their shared inline
 // functions is compiled with AVX instructions here; the lanes themselves have internal
 // linkage.
 #include "plugin/processor/engine/SndPartial.h"
@@ -9,12 +9,13 @@
 #include "engine/dsp/ControlRuns.h"
 #include "engine/dsp/StateVariableLowPass.h"
 #include "engine/dsp/TableOsc.h"
+#include "engine/dsp/TargetRegion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -28,8 +29,7 @@ bool HasFourLanes()
 
 } // namespace korvo::plg
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+KORVO_TARGET_BEGIN("avx2")
 #define KORVO_LANES_AVX2
 #include "engine/dsp/TableOscLanes.h"
 #include "plugin/processor/engine/SndChainLanes.h"
@@ -86,9 +86,9 @@ void SndOsc::GenerateTablesFour(SndOsc* const* osc, double* const* bufs, int fra
     _mm256_zeroupper();
 }
 
-int SndVoice::MixSettledFour(const double* const* buf, const double* gl, const double* gr,
-                             int dest, double offset, const double* level, float* left,
-                             float* right, int frames)
+int SndVoice::MixSettledFour(const double* const* buf, const double* gl, const double* gr, int dest,
+                             double offset, const double* level, float* left, float* right,
+                             int frames)
 {
     // The SSE2 mix's operations in its order, a channel at a time over four frames.
     const bool modulated = dest >= 1 && dest <= 7;
@@ -136,7 +136,7 @@ void DriveChainFour(int route, bool lowPass, double* const* b, int n, SndPartial
 }
 
 } // namespace korvo::plg
-#pragma GCC pop_options
+KORVO_TARGET_END()
 
 #else
 #include "plugin/processor/engine/SndChainLanes.h"
