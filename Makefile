@@ -11,7 +11,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Un
 # Everything the build and the tests need, from the distribution.
 PACKAGES := cmake ninja-build g++ pkg-config clang libclang-rt-14-dev ccache \
     juce-modules-source libboost-serialization-dev libasound2-dev libjack-jackd2-dev \
-    jackd2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool openbox lilv-utils \
+    jackd2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool openbox lilv-utils procps \
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev \
     libxinerama-dev libxcursor-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
 
@@ -49,6 +49,10 @@ build: configure
 # threading tests. The plain and ThreadSanitizer builds use GCC and the ASan + UBSan build
 # clang, so every change is compiled by both compilers.
 test-main: build
+	@# A JACK server killed before its clean-up (a test run cut short) leaves its entry in
+	@# JACK's shared registry, which has room for only a few servers, and the end-to-end tests
+	@# start theirs in parallel. With no JACK server running, every entry is stale.
+	@pgrep -x jackd >/dev/null || pgrep -x jackdmp >/dev/null || rm -f /dev/shm/jack-shm-registry
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup
