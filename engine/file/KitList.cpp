@@ -8,6 +8,7 @@
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -42,7 +43,7 @@ int truncToInt(double v)
 
 double limitToUnit(double v)
 {
-    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    return std::clamp(v, 0.0, 1.0);
 }
 
 int kitIntValue(const std::string& field)
