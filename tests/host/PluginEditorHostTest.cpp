@@ -278,24 +278,22 @@ protected:
         const unsigned long w = x.find(title);
         const juce::Rectangle<int> expected =
             juce::Rectangle<int>(contentW + 2, contentH + 26 + 2).withCentre({1500, 850});
+        // Its size exactly; its place within a pixel (half an odd size rounds either way).
+        const auto isExpected = [&](juce::Rectangle<int> r) {
+            return r.getWidth() == expected.getWidth() && r.getHeight() == expected.getHeight() &&
+                   std::abs(r.getX() - expected.getX()) <= 1 &&
+                   std::abs(r.getY() - expected.getY()) <= 1;
+        };
         const auto first = x.bounds(w);
+        EXPECT_TRUE(isExpected(first)) << "at first map " << first.toString() << ", expected "
+                                       << expected.toString();
         for (int i = 0; i < 5; ++i) {
             nudgePointer();
             pump(100);
         }
-        EXPECT_EQ(first.getWidth(), expected.getWidth());
-        EXPECT_EQ(first.getHeight(), expected.getHeight());
         const auto settled = x.bounds(w);
-        EXPECT_EQ(settled.getWidth(), expected.getWidth());
-        EXPECT_EQ(settled.getHeight(), expected.getHeight());
-        // Under openbox a window now and then ends up at the top left instead (with its
-        // size); its place is checked on the bare server only.
-        if (!underOpenbox()) {
-            EXPECT_LE(std::abs(settled.getX() - expected.getX()), 1) << settled.toString();
-            EXPECT_LE(std::abs(settled.getY() - expected.getY()), 1) << settled.toString();
-        } else {
-            EXPECT_TRUE(juce::Rectangle<int>(3000, 1700).contains(settled)) << settled.toString();
-        }
+        EXPECT_TRUE(isExpected(settled)) << "settled at " << settled.toString() << ", expected "
+                                         << expected.toString();
     }
 
     std::unique_ptr<juce::AudioPluginFormat> format;

@@ -68,6 +68,13 @@ void showCentred(juce::DocumentWindow& window, juce::Component* content, int wid
     new SizeKeeper(window); // deletes itself with the window
     window.addToDesktop();
     window.setVisible(true);
+    // JUCE sends the window's bounds again when it paints a new window for the first time.
+    // Left to its timer, that paint can come after JUCE has read the window's place while a
+    // window manager was still taking it in (its frame at the top left, not yet placed), and
+    // the place sent would then be that passing one: the window would move to the top left
+    // for good. Painted now, before any event is read, it sends the place given above.
+    if (auto* peer = window.getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 } // namespace korvo::plg

@@ -9,8 +9,9 @@ namespace korvo::plg {
 // width x height and its place in the middle of the screen, and only then puts it on the
 // desktop and shows it. Its X window is made at that size and mapped once: it never holds
 // the 128 x 128 at the top left that a DocumentWindow takes while it is being built, which
-// a window manager could keep. The window keeps that size: when something outside (a
-// window manager) gives it another, it asks for its own again.
+// a window manager could keep, and its first paint sends that place, not one read while a
+// window manager was still taking the window in. The window keeps its size: when something
+// outside (a window manager) gives it another, it asks for its own again.
 void showCentred(juce::DocumentWindow& window, juce::Component* content, int width, int height);
 
 } // namespace korvo::plg
