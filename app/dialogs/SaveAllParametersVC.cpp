@@ -39,15 +39,6 @@ std::string comparablePath(const std::string& path)
     return p.lexically_normal().string();
 }
 
-// A note field's value when it is a note number (1..127).
-std::optional<int> fieldNote(const CommitTextField& field)
-{
-    const int value = korvo::file::kitIntValue(field.getText().toStdString());
-    if (value < 1 || value > 127)
-        return std::nullopt;
-    return value;
-}
-
 std::string slotList(const std::vector<int>& slots)
 {
     std::string text;
@@ -148,7 +139,7 @@ void SaveAllParametersVC::onNoteNum(CommitTextField& field)
     for (int t = 0; t < 16; ++t) {
         if (mNoteTbl[static_cast<std::size_t>(t)] != &field)
             continue;
-        if (!fieldNote(field))
+        if (!korvo::file::kitNoteValue(field.getText().toStdString()))
             field.setCommittedText(juce::String(gNoteNo[t]));
         return;
     }
@@ -246,7 +237,8 @@ void SaveAllParametersVC::onOkButton()
             fileName = "Inst" + std::to_string(i);
         // The rule the field applies when it commits, applied here too: OK may come before
         // the field commits (from the keyboard, say). Outside 1..127 the slot keeps its note.
-        const int note = fieldNote(*mNoteTbl[s]).value_or(gNoteNo[i]);
+        const int note =
+            korvo::file::kitNoteValue(mNoteTbl[s]->getText().toStdString()).value_or(gNoteNo[i]);
         entries.push_back({i, fileName, folder + "/" + fileName + ".prm", note});
     }
     // Checked before anything is written; the dialog stays open for a correction.

@@ -213,11 +213,10 @@ void MainView2::onPlaySw(PlayPad* pad)
 void MainView2::onNoteNum(NoteNumField* field)
 {
     const int t = field->tag();
-    const int v = field->integerValue();
     if (t >= 0 && t < kSlots) {
-        if (v >= 1 && v <= 127) {
+        if (const std::optional<int> note = field->noteNumber()) {
             KitLockGuard kit;
-            gNoteNo[t] = v;
+            gNoteNo[t] = *note;
         } else {
             // A refused entry must not stay in view: the slot still answers to its note.
             field->setText(juce::String(gNoteNo[t]), juce::dontSendNotification);

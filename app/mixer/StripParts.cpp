@@ -16,9 +16,9 @@ NoteNumField::NoteNumField(int tag) : m_tag(tag)
     setColour(juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
 }
 
-int NoteNumField::integerValue() const
+std::optional<int> NoteNumField::noteNumber() const
 {
-    return korvo::file::kitIntValue(getText().toStdString());
+    return korvo::file::kitNoteValue(getText().toStdString());
 }
 
 PlayPad::PlayPad(int tag) : juce::Button({}), m_tag(tag)

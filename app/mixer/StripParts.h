@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 // Editable note number, 8-point white text without border or background.
 class NoteNumField : public juce::Label
@@ -12,9 +13,9 @@ class NoteNumField : public juce::Label
 public:
     explicit NoteNumField(int tag);
     int tag() const { return m_tag; }
-    // The integer the field holds, read as a text field's integer value: leading spaces, a
-    // sign and the leading digits; 0 without digits.
-    int integerValue() const;
+    // The note number the field holds (1..127), read as a text field's integer value:
+    // leading spaces, a sign and the leading digits; nothing for any other text.
+    std::optional<int> noteNumber() const;
 
 private:
     int m_tag;

@@ -46,6 +46,14 @@ double limitToUnit(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
+std::optional<int> kitNoteValue(const std::string& field)
+{
+    const int value = kitIntValue(field);
+    if (value < 1 || value > 127)
+        return std::nullopt;
+    return value;
+}
+
 int kitIntValue(const std::string& field)
 {
     std::size_t i = 0;

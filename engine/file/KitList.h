@@ -2,6 +2,7 @@
 // file in the list's folder, MIDI note, level, pan), and the kit loader that reads it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ std::vector<KitListLine> splitKitList(const std::string& text);
 // 0.5); 0 without digits.
 int kitIntValue(const std::string& field);
 float kitFloatValue(const std::string& field);
+// A note field's text as a note number: its kitIntValue when that is 1..127, else nothing.
+std::optional<int> kitNoteValue(const std::string& field);
 
 // A slot level or pan read from a file, after its division: limited to 0..1, so that a
 // damaged or foreign file can neither play a slot louder than full scale nor push the pan law

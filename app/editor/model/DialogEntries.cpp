@@ -77,10 +77,10 @@ std::string metallicFieldText(const MetallicParam& met, MetallicField field)
 
 bool noteNumberEntry(int slot, const std::string& text)
 {
-    const int v = korvo::file::kitIntValue(text);
-    if (slot < 0 || slot >= 16 || v < 1 || v > 127)
+    const std::optional<int> note = korvo::file::kitNoteValue(text);
+    if (slot < 0 || slot >= 16 || !note)
         return false;
     KitLockGuard kit;
-    gNoteNo[slot] = v;
+    gNoteNo[slot] = *note;
     return true;
 }
