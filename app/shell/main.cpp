@@ -18,6 +18,7 @@
 #include "platform/juce/JuceDialogs.h"
 #include "platform/juce/JuceMainThreadQueue.h"
 #include "platform/juce/JuceSettingsStore.h"
+#include "platform/juce/XQueuedEventWake.h"
 #include "platform/midi/MidiLib.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,7 @@ public:
 
     void initialise(const juce::String&) override
     {
+        m_xEventWake = std::make_unique<korvo::XQueuedEventWake>();
         m_delegate = std::make_unique<AppDelegate>();
         m_controller = std::make_unique<MainViewVC2>();
         m_controller->performSegue = [](const std::string& id) { korvo::app::performSegue(id); };
@@ -78,6 +80,7 @@ public:
         m_controller.reset();
         m_delegate.reset();
         korvo::MidiLib::releaseSharedInstance();
+        m_xEventWake.reset();
     }
 
 private:
@@ -85,6 +88,8 @@ private:
     std::unique_ptr<MainViewVC2> m_controller;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<SequencerMenu> m_sequencer;
+    // X events that Xlib has queued are not left waiting while Korvo runs.
+    std::unique_ptr<korvo::XQueuedEventWake> m_xEventWake;
 };
 
 juce::JUCEApplicationBase* createKorvoApplication()

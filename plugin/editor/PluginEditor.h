@@ -4,6 +4,7 @@
 
 #include "plugin/editor/mixer/MixerComponent.h"
 #include "plugin/processor/PluginProcessor.h"
+#include "platform/juce/XQueuedEventWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,6 +29,10 @@ public:
     juce::AudioProcessorValueTreeState& valueTreeState;
 
 private:
+    // While an editor is open, X events that Xlib has queued are not left waiting (one wake
+    // for every editor of this plug-in in the process).
+    juce::SharedResourcePointer<XQueuedEventWake> xEventWake;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvoplgAudioProcessorEditor)
 };
 
