@@ -29,7 +29,8 @@ bool XQueuedEventWake::wakeIfEventsWait()
     // The message goes to one of this program's windows; without a window no event matters.
     if (display == nullptr || juce::ComponentPeer::getNumPeers() == 0)
         return false;
-    const auto window = (::Window) juce::ComponentPeer::getPeer(0)->getNativeHandle();
+    const auto window =
+        reinterpret_cast<::Window>(juce::ComponentPeer::getPeer(0)->getNativeHandle());
     if (window == 0)
         return false;
 
@@ -45,7 +46,7 @@ bool XQueuedEventWake::wakeIfEventsWait()
     event.xclient.type = ClientMessage;
     event.xclient.display = display;
     event.xclient.window = window;
-    event.xclient.message_type = (Atom) m_messageType;
+    event.xclient.message_type = static_cast<Atom>(m_messageType);
     event.xclient.format = 32;
     x.xSendEvent(display, window, False, NoEventMask, &event);
     x.xFlush(display);

@@ -2,9 +2,9 @@
 // panel, whose strips it binds to the host's level and pan parameters.
 #pragma once
 
+#include "platform/juce/XQueuedEventWake.h"
 #include "plugin/editor/mixer/MixerComponent.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "platform/juce/XQueuedEventWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -27,7 +27,7 @@ public:
 
 bool loopUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
     while (!done() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return done();
@@ -39,7 +39,7 @@ void sendKeyAndAwaitAReply(juce::Component& window)
 {
     auto& x = *juce::X11Symbols::getInstance();
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const auto handle = (::Window) window.getPeer()->getNativeHandle();
+    const auto handle = reinterpret_cast<::Window>(window.getPeer()->getNativeHandle());
     juce::XWindowSystemUtilities::ScopedXLock lock;
     XEvent event{};
     event.xkey.type = 2; // KeyPress (the name is taken by JUCE)
