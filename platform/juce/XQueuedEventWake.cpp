@@ -12,11 +12,6 @@ XQueuedEventWake::XQueuedEventWake()
     startTimer(kIntervalMs);
 }
 
-XQueuedEventWake::~XQueuedEventWake()
-{
-    stopTimer();
-}
-
 void XQueuedEventWake::timerCallback()
 {
     wakeIfEventsWait();

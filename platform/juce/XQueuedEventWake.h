@@ -20,7 +20,6 @@ public:
     static constexpr int kIntervalMs = 20;
 
     XQueuedEventWake();
-    ~XQueuedEventWake() override;
 
     // One look now: true when events waited in Xlib's queue and the message went out.
     bool wakeIfEventsWait();

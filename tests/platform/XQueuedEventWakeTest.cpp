@@ -8,11 +8,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/juce/XQueuedEventWake.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/XvfbMain.h"
 
-#include <functional>
-
 namespace {
+
+using korvo::test::runMessageLoopUntil;
 
 class KeyCounter : public juce::Component
 {
@@ -24,14 +25,6 @@ public:
     }
     juce::String keys;
 };
-
-bool loopUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
 
 // Sends the window the press of key "k", then waits for a reply from the server: Xlib reads
 // the key event into its queue while it waits, and the socket is quiet.
@@ -68,20 +61,20 @@ TEST(XQueuedEventWake, AnEventLeftInXlibsQueueIsReadOnceTheWakeRuns)
     window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     window.setVisible(true);
     // Mapped, painted and idle: nothing more comes from the server on its own.
-    loopUntil([] { return false; }, 500);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
 
     sendKeyAndAwaitAReply(window);
     ASSERT_GT(queuedEvents(), 0);
     // The fault itself: with the socket quiet, JUCE does not see the key.
-    loopUntil([&] { return window.keys.isNotEmpty(); }, 300);
+    runMessageLoopUntil([&] { return window.keys.isNotEmpty(); }, 300);
     ASSERT_EQ(window.keys, "");
 
     korvo::XQueuedEventWake wake;
-    EXPECT_TRUE(loopUntil([&] { return window.keys.isNotEmpty(); }, 2000));
+    EXPECT_TRUE(runMessageLoopUntil([&] { return window.keys.isNotEmpty(); }, 2000));
     EXPECT_EQ(window.keys, "k");
 
     // The queue read, the wake has nothing to do.
-    loopUntil([] { return false; }, 100);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_EQ(queuedEvents(), 0);
     EXPECT_FALSE(wake.wakeIfEventsWait());
 }

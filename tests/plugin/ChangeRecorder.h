@@ -3,6 +3,7 @@
 #pragma once
 
 #include "plugin/processor/ParamterNotify.h"
+#include "tests/support/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,17 +31,6 @@ public:
     bool allOnMessageThread = true;
 };
 
-// Runs the message loop of this (the message) thread until `done` holds or time runs out.
-template <typename Pred> bool runMessageLoopUntil(Pred done, int timeoutMs = 5000)
-{
-    auto* mm = juce::MessageManager::getInstance();
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        mm->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using korvo::test::runMessageLoopUntil;
 
 } // namespace korvo::plg::test
