@@ -138,6 +138,13 @@ void XWindows::requestClose(unsigned long w)
     XFlush(d);
 }
 
+void XWindows::resize(unsigned long w, int width, int height)
+{
+    Display* d = dpy(m_display);
+    XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+}
+
 void XWindows::find(unsigned long w, const std::string& title, std::vector<unsigned long>& found,
                     bool all)
 {

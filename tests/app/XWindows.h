@@ -32,6 +32,8 @@ public:
     // so a window is known to be drawn by the colours it paints.
     double share(unsigned long window, juce::Rectangle<int> area, juce::Colour colour);
     void requestClose(unsigned long window);
+    // Resizes the window as another client would, done on the server when this returns.
+    void resize(unsigned long window, int width, int height);
 
 private:
     void find(unsigned long window, const std::string& title, std::vector<unsigned long>& found,

@@ -1,14 +1,15 @@
 // The graph-editor windows of the partial pages on a private X server: one window per kind
 // in the instrument window's six slots, their titles and content sizes, a second click that
 // only raises, the front page retargeting every open editor, a close button emptying its own
-// slot, another instrument closing all six, and the instrument window destroyed with all six
-// open.
+// slot, another instrument closing all six, the instrument window destroyed with all six
+// open, and a window that keeps its size against an outside client until that client insists.
 #include "plugin/editor/biquad/BiquadDraw.h"
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/envelope/FreqEnvDraw.h"
 #include "plugin/editor/envelope/PitchEnvDraw.h"
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
+#include "tests/app/XWindows.h"
 #include "tests/plugin_editor/EditorHarness.h"
 #include "tests/support/XvfbMain.h"
 
@@ -199,6 +200,69 @@ TEST_F(PartialWindows, ClosingAndSwitchingInstruments)
     inst.reset();
     pump();
     EXPECT_EQ(desktopWindows(), before);
+}
+
+// The window's size as the X server has it, changed by another client as a window manager
+// would: one change is undone; a client that changes it again each time gets its way after
+// three refusals; once the window has had its size for a while, a change is undone again.
+TEST_F(PartialWindows, WindowKeepsItsSizeUntilAnOutsideClientInsists)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    click(*inst->page(0)->vcfEnvButton);
+    ASSERT_NE(inst->vcfEnvWindow, nullptr);
+    ASSERT_TRUE(runMessageLoopUntil([&] { return x.find("VCF Env [1]") != 0; }));
+    const unsigned long id = x.find("VCF Env [1]");
+    const juce::Rectangle<int> own(802 + 2, 450 + 26 + 2);
+    const auto hasSize = [&](juce::Rectangle<int> size) {
+        const auto b = x.bounds(id);
+        return b.getWidth() == size.getWidth() && b.getHeight() == size.getHeight();
+    };
+    ASSERT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }));
+    // The times the window took its own size (JUCE's view, which the keeper's resize sets).
+    struct Returns : juce::ComponentListener
+    {
+        juce::Rectangle<int> own;
+        int count = 0;
+        void componentMovedOrResized(juce::Component& c, bool, bool wasResized) override
+        {
+            if (wasResized && c.getWidth() == own.getWidth() && c.getHeight() == own.getHeight())
+                ++count;
+        }
+    } returns;
+    returns.own = own;
+    inst->vcfEnvWindow->addComponentListener(&returns);
+    // Longer than a refusal takes, and than the keeper wants its size kept to count a refusal
+    // as answered.
+    const int waitMs = 1500;
+
+    // One change: undone.
+    x.resize(id, 400, 300);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, waitMs));
+    EXPECT_EQ(returns.count, 1);
+    pump(waitMs);
+
+    // A client that changes it again as soon as it is back.
+    int refusals = 0;
+    for (int i = 0; i < 6; ++i) {
+        x.resize(id, 400 + i, 300);
+        if (!runMessageLoopUntil([&] { return hasSize(own); }, waitMs))
+            break;
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(returns.count, 4);
+    pump(waitMs);
+    EXPECT_TRUE(hasSize({403, 300})) << x.bounds(id).toString();
+    EXPECT_EQ(returns.count, 4);
+
+    // Given its size back and left with it, the window keeps it again.
+    x.resize(id, own.getWidth(), own.getHeight());
+    pump(waitMs);
+    x.resize(id, 500, 300);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, waitMs));
+    EXPECT_EQ(returns.count, 6);
+    inst->vcfEnvWindow->removeComponentListener(&returns);
 }
 
 } // namespace

@@ -6,20 +6,25 @@ namespace {
 
 // Asks for the window's size again when something outside changes it for good. A size that
 // lasts less than kSettleMs is left alone: while a window manager takes a window in, the
-// geometry JUCE reads can be a passing one that the next event puts right. It gives up
-// after a few refusals in a row, so a window manager that insists (a tiling one) is not
-// fought forever.
+// geometry JUCE reads can be a passing one that the next event puts right. It gives up after
+// three refusals in a row, so a window manager that insists (a tiling one) is not fought
+// forever. A refusal counts as answered only when the window then keeps its size for kHoldMs:
+// the keeper's own resize gives the window its size for a moment, whoever takes it away again.
 class SizeKeeper : private juce::ComponentListener, private juce::Timer
 {
 public:
-    explicit SizeKeeper(juce::Component& window) : mWindow(window), mSize(window.getBounds())
+    explicit SizeKeeper(juce::Component& window)
+        : mWindow(window), mSize(window.getBounds()), mHeldSince(now())
     {
         mWindow.addComponentListener(this);
     }
 
 private:
     static constexpr int kSettleMs = 200;
+    static constexpr int kHoldMs = 1000;
     static constexpr int kMaxRefusals = 3;
+
+    static juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
 
     bool hasItsSize() const
     {
@@ -30,9 +35,16 @@ private:
     {
         if (!wasResized)
             return;
-        if (hasItsSize())
+        if (hasItsSize()) {
+            if (!mHadSize)
+                mHeldSince = now();
+            mHadSize = true;
+            return;
+        }
+        if (mHadSize && now() - mHeldSince >= static_cast<juce::uint32>(kHoldMs))
             mRefusals = 0;
-        else if (mRefusals < kMaxRefusals)
+        mHadSize = false;
+        if (mRefusals < kMaxRefusals)
             startTimer(kSettleMs);
     }
 
@@ -53,6 +65,8 @@ private:
 
     juce::Component& mWindow;
     const juce::Rectangle<int> mSize;
+    juce::uint32 mHeldSince;
+    bool mHadSize = true;
     int mRefusals = 0;
 };
 

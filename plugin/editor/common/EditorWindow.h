@@ -11,7 +11,8 @@ namespace korvo::plg {
 // the 128 x 128 at the top left that a DocumentWindow takes while it is being built, which
 // a window manager could keep, and its first paint sends that place, not one read while a
 // window manager was still taking the window in. The window keeps its size: when something
-// outside (a window manager) gives it another, it asks for its own again.
+// outside (a window manager) gives it another, it asks for its own again, up to three times
+// in a row.
 void showCentred(juce::DocumentWindow& window, juce::Component* content, int width, int height);
 
 } // namespace korvo::plg
