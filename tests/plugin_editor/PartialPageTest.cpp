@@ -123,18 +123,20 @@ TEST_F(EditorTest, PageLayoutLooksAndColours)
     EXPECT_EQ(page.cutoffGroup->getBounds(), R(568, 18, 67, 80));
     EXPECT_EQ(page.keySlider->getBounds(), R(25, 138, 48, 64));
 
-    // Looks: 28 knobs, 16 solo and mute boxes, 7 title buttons; the rest draws with the
-    // editor's own.
-    int knobs = 0, boxes = 0, titles = 0;
+    // Looks: 28 knobs, 16 solo and mute boxes, 7 title buttons, 4 THRU switches; the rest
+    // draws with the editor's own.
+    int knobs = 0, boxes = 0, titles = 0, thrus = 0;
     for (auto* c : page.getChildren()) {
         auto& look = c->getLookAndFeel();
         knobs += &look == &page.customLookAndFeel1;
         boxes += &look == &page.otherLookAndFeel;
         titles += &look == &page.otherLookAndFeel2;
+        thrus += &look == &page.thruLookAndFeel;
     }
     EXPECT_EQ(knobs, 28);
     EXPECT_EQ(boxes, 16);
     EXPECT_EQ(titles, 7);
+    EXPECT_EQ(thrus, 4);
     for (const juce::Slider* c :
          {page.waveSlider.get(), page.vcfVeloDepthSlider.get(), page.partial3LevelSlider.get()})
         EXPECT_EQ(&c->getLookAndFeel(), &page.getLookAndFeel());

@@ -1,10 +1,14 @@
 // The partial page's looks (knob geometry, value arc only when enabled, solo/mute and title
-// boxes) and the texts of its waveform, pan and cutoff knobs with the values typed back.
+// boxes, whole THRU captions) and the texts of its waveform, pan and cutoff knobs with the values
+// typed back.
 #include "plugin/editor/partial/PartialLookAndFeel.h"
 #include "plugin/editor/partial/PartialTexts.h"
+#include "plugin/editor/partial/PeriodicPartialComponent.h"
 #include "tests/plugin_editor/EditorHarness.h"
+#include "tests/support/Legibility.h"
 
 #include <limits>
+#include <vector>
 
 using namespace korvo::plg;
 using namespace korvo::plg::test;
@@ -107,6 +111,88 @@ TEST_F(EditorTest, SoloMuteAndTitleBoxesIgnoreHoverAndPress)
               0);
     EXPECT_EQ(box.getPixelAt(9, 8).getAlpha(), 0x60);
     EXPECT_GT(box.getPixelAt(0, 0).getAlpha(), 0x60); // frame over fill
+}
+
+// Draws into an image and notes each glyph drawn, with its font and place.
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Glyph
+    {
+        int number;
+        juce::Font font;
+        juce::Point<float> at;
+    };
+    explicit GlyphRecorder(const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer(image)
+    {
+    }
+    void drawGlyph(int number, const juce::AffineTransform& t) override
+    {
+        glyphs.push_back({number, getFont(), {t.getTranslationX(), t.getTranslationY()}});
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(number, t);
+    }
+    std::vector<Glyph> glyphs;
+};
+
+std::vector<GlyphRecorder::Glyph> glyphsDrawnBy(juce::Component& c)
+{
+    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    GlyphRecorder recorder(image);
+    juce::Graphics g(recorder);
+    c.paintEntireComponent(g, false);
+    return recorder.glyphs;
+}
+
+// The rightmost column a button draws in without its caption.
+int rightmostInkWithoutCaption(juce::Button& b)
+{
+    const juce::String caption = b.getButtonText();
+    b.setButtonText({});
+    const juce::Image image = snapshot(b);
+    b.setButtonText(caption);
+    int right = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                right = std::max(right, x);
+    return right;
+}
+
+TEST_F(EditorTest, ThruSwitchesShowTheirWholeCaption)
+{
+    PeriodicPartialComponent page(0, 0, model.get(), nullptr);
+    for (juce::ToggleButton* b : {page.waveShapeThruButton.get(), page.biquad1ThruButton.get(),
+                                  page.biquad2ThruButton.get(), page.vcfThruButton.get()})
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(b->getBounds().toString() + (on ? " on" : " off"));
+            b->setToggleState(on, juce::dontSendNotification);
+            const auto drawn = glyphsDrawnBy(*b);
+            ASSERT_FALSE(drawn.empty());
+            // The caption's own glyphs at its font's width: nothing cut short or squeezed.
+            const juce::Font font = drawn.front().font;
+            EXPECT_EQ(font.getHorizontalScale(), 1.0f);
+            EXPECT_GE(font.getHeight(), 12.0f);
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            font.getGlyphPositions("THRU", glyphs, offsets);
+            ASSERT_EQ(drawn.size(), size_t(glyphs.size()));
+            const juce::Point<float> start = drawn.front().at;
+            for (int i = 0; i < glyphs.size(); ++i) {
+                EXPECT_EQ(drawn[size_t(i)].number, glyphs[i]);
+                EXPECT_NEAR(drawn[size_t(i)].at.x, start.x + offsets[i], 0.01f);
+            }
+            // Inside the switch's box and clear of its tick box.
+            const juce::Rectangle<float> text(start.x, start.y - font.getAscent(),
+                                              offsets.getLast(), font.getHeight());
+            EXPECT_TRUE(b->getLocalBounds().toFloat().contains(text)) << text.toString();
+            EXPECT_GT(text.getX(), float(rightmostInkWithoutCaption(*b))) << text.toString();
+            // The smaller tick and its box still read on the page (the caption keeps the grey
+            // of every caption on the page).
+            for (const auto& ink : korvo::test::inksOnPaper(page))
+                if (ink.component == b && ink.what != "text") {
+                    EXPECT_GE(ink.ratio, ink.minimum) << ink.describe();
+                }
+        }
 }
 
 TEST(PartialTexts, KnobTextsAndTypedValues)

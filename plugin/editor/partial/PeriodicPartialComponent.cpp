@@ -356,6 +356,10 @@ void PeriodicPartialComponent::applyColoursAndLooks()
          {pitchEnvButton.get(), ampEnvButton.get(), waveShapeButton.get(), biquad1Button.get(),
           biquad2Button.get(), vcfEnvButton.get(), vcaEnvButton.get()})
         b->setLookAndFeel(&otherLookAndFeel2);
+    // The default switch leaves too little of the biquads' narrow boxes for the caption.
+    for (auto* b : {waveShapeThruButton.get(), biquad1ThruButton.get(), biquad2ThruButton.get(),
+                    vcfThruButton.get()})
+        b->setLookAndFeel(&thruLookAndFeel);
 }
 
 void PeriodicPartialComponent::installTexts()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plugin/editor/partial/PartialLookAndFeel.h"
+#include "plugin/editor/partial/ThruLookAndFeel.h"
 #include "plugin/editor/table/TableFreqEnvComponent.h"
 #include "plugin/editor/table/TableLevelEnvComponent.h"
 #include "plugin/editor/table/TableWaveShapeComponent.h"
@@ -195,6 +196,7 @@ public:
     OtherLookAndFeel otherLookAndFeel;
     OtherLookAndFeel2 otherLookAndFeel2;
     CustomLookAndFeel1 customLookAndFeel1;
+    partial::ThruLookAndFeel thruLookAndFeel;
 
 #define KORVO_DECLARE_CHILD(Type, name) std::unique_ptr<Type> name;
     KORVO_PARTIAL_PAGE_CHILDREN(KORVO_DECLARE_CHILD)
