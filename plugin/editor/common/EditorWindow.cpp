@@ -8,8 +8,8 @@ namespace {
 // lasts less than kSettleMs is left alone: while a window manager takes a window in, the
 // geometry JUCE reads can be a passing one that the next event puts right. It gives up after
 // three refusals in a row, so a window manager that insists (a tiling one) is not fought
-// forever. A refusal counts as answered only when the window then keeps its size for kHoldMs:
-// the keeper's own resize gives the window its size for a moment, whoever takes it away again.
+// forever. The count starts again only once the window has kept its size for kHoldMs: the
+// keeper's own resize gives it its size back for a moment even when the other side insists.
 class SizeKeeper : private juce::ComponentListener, private juce::Timer
 {
 public:
