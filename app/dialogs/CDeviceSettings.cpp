@@ -112,10 +112,19 @@ void CDeviceSettings::viewWillAppear()
             selectItemText(mAudioSelect, juce::String::fromUTF8(current->name.c_str()));
 
         if (current) {
+            // The pair shown is the one that plays: the device may lack the stored pair (it
+            // was chosen on another device), and then plays on the first pair, which is
+            // stored, as choosing a device that lacks the pair stores it.
             channels = current->numOfCh;
+            const int storedPair = mAudioOutCh;
+            mAudioOutCh = current->hasPair(current->out1Ch) ? current->out1Ch : 0;
             current->out1Ch = mAudioOutCh;
             current->out2Ch = mAudioOutCh + 1;
             current->bufSize = mAudioBufSize;
+            if (!current->hasPair(storedPair)) {
+                mAudioUtil->setOut1Ch(mAudioOutCh);
+                mAudioUtil->setOut2Ch(mAudioOutCh + 1);
+            }
         }
     }
     fillChannelPairs(channels);
@@ -156,7 +165,7 @@ void CDeviceSettings::comboBoxSelectionDidChange(juce::ComboBox& box)
         const auto& device = outs[static_cast<std::size_t>(index)];
         // A pair the new device lacks would leave both channels out and the output silent:
         // the first pair is taken instead (and stored with the device below).
-        if (mAudioOutCh < 0 || mAudioOutCh >= device->numOfCh)
+        if (!device->hasPair(mAudioOutCh))
             mAudioOutCh = 0;
         fillChannelPairs(device->numOfCh);
         device->out1Ch = mAudioOutCh;

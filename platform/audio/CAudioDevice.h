@@ -15,4 +15,8 @@ struct CAudioDevice
     int bufSize = 0;
     std::string deviceUID;
     std::string name; // what the settings store
+
+    // Whether a pair starting at this channel can sound here: the pairs offered start below
+    // the channel count (an odd count's last pair has its left channel only).
+    bool hasPair(int firstCh) const { return firstCh >= 0 && firstCh < numOfCh; }
 };

@@ -118,8 +118,10 @@ void CAudioUtil::getUserDefaults()
         if (d->name != outName)
             continue;
         mDevOut = d;
-        d->out1Ch = out1;
-        d->out2Ch = out2;
+        // A stored pair this device lacks (chosen on a larger one) would leave it silent.
+        const bool pair = d->hasPair(out1);
+        d->out1Ch = pair ? out1 : 0;
+        d->out2Ch = pair ? out2 : 1;
         d->inCh = inCh;
         d->bufSize = bufSize;
         setBufferSize(d->deviceID, true, d->bufSize);

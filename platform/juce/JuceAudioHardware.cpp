@@ -1,11 +1,14 @@
 #include "platform/juce/JuceAudioHardware.h"
 
 #include "platform/api/SystemLog.h"
+#include "platform/juce/JackAudioPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace korvo {
 
@@ -25,7 +28,13 @@ bool isOwnJackClient(const juce::String& name)
 class CycleAdapter : public juce::AudioIODeviceCallback
 {
 public:
-    explicit CycleAdapter(AudioIOCallback& target) : m_target(target) {}
+    // `channelOf` maps each of JUCE's output channels to ours (-1: none); `numChannels` is
+    // the number of our channels.
+    CycleAdapter(AudioIOCallback& target, std::vector<int> channelOf, int numChannels)
+        : m_target(target), m_channelOf(std::move(channelOf)),
+          m_channels(static_cast<std::size_t>(std::max(numChannels, 0)), nullptr)
+    {
+    }
 
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override
     {
@@ -34,10 +43,9 @@ public:
         m_map.clear();
         for (int i = 0; i <= active.getHighestBit(); ++i)
             if (active[i])
-                m_map.push_back(i);
-        const int total =
-            std::max(device->getOutputChannelNames().size(), active.getHighestBit() + 1);
-        m_channels.assign(static_cast<std::size_t>(std::max(total, 0)), nullptr);
+                m_map.push_back(i < static_cast<int>(m_channelOf.size())
+                                    ? m_channelOf[static_cast<std::size_t>(i)]
+                                    : -1);
         m_target.audioDeviceAboutToStart(device->getCurrentSampleRate(),
                                          device->getCurrentBufferSizeSamples());
     }
@@ -48,12 +56,14 @@ public:
     {
         const juce::ScopedNoDenormals noDenormals;
         std::fill(m_channels.begin(), m_channels.end(), nullptr);
-        const int mapped = std::min(numOutputs, static_cast<int>(m_map.size()));
-        for (int k = 0; k < mapped; ++k)
-            m_channels[static_cast<std::size_t>(m_map[static_cast<std::size_t>(k)])] = outputs[k];
-        for (int k = mapped; k < numOutputs; ++k)
-            if (outputs[k])
+        for (int k = 0; k < numOutputs; ++k) {
+            const int ch =
+                k < static_cast<int>(m_map.size()) ? m_map[static_cast<std::size_t>(k)] : -1;
+            if (ch >= 0 && ch < static_cast<int>(m_channels.size()))
+                m_channels[static_cast<std::size_t>(ch)] = outputs[k];
+            else if (outputs[k])
                 juce::FloatVectorOperations::clear(outputs[k], numSamples);
+        }
         const AudioOutputBuffer buffer{m_channels.data(), static_cast<int>(m_channels.size()),
                                        numSamples};
         m_target.audioDeviceCycle(&buffer, 1);
@@ -63,7 +73,8 @@ public:
 
 private:
     AudioIOCallback& m_target;
-    std::vector<int> m_map;
+    std::vector<int> m_channelOf;
+    std::vector<int> m_map; // our channel of each channel JUCE passes
     std::vector<float*> m_channels;
 };
 } // namespace
@@ -80,6 +91,7 @@ struct JuceAudioHardware::Impl
     };
 
     std::unique_ptr<juce::AudioIODeviceType> jack, alsa;
+    JackAudioPorts jackPorts;
     std::map<std::pair<juce::String, juce::String>, AudioObjectID> ids;
     AudioObjectID nextId = 1;
     std::map<AudioObjectID, Entry> entries;
@@ -107,11 +119,41 @@ struct JuceAudioHardware::Impl
         return name == kJack ? jack.get() : alsa.get();
     }
 
+    // The audio ports of a JACK client in one direction; null when it has none listed.
+    const juce::StringArray* jackChannels(const juce::String& client, AudioScope scope) const
+    {
+        const auto* c = jackPorts.find(client);
+        if (c == nullptr)
+            return nullptr;
+        return scope == AudioScope::output ? &c->playback : &c->capture;
+    }
+
+    // A JACK client that is a device in this direction: one with audio ports for it that is
+    // not one of ours.
+    bool isJackDevice(const JackAudioPorts::Client& c, AudioScope scope) const
+    {
+        return !isOwnJackClient(c.name) &&
+               !(scope == AudioScope::output ? c.playback : c.capture).isEmpty();
+    }
+
+    void list(const juce::String& typeName, const juce::String& name, bool input)
+    {
+        const auto key = std::make_pair(typeName, name);
+        auto it = ids.find(key);
+        if (it == ids.end())
+            it = ids.emplace(key, nextId++).first;
+        Entry& e = entries[it->second];
+        e.type = typeName;
+        e.name = name;
+        (input ? e.hasIn : e.hasOut) = true;
+        if (std::find(order.begin(), order.end(), it->second) == order.end())
+            order.push_back(it->second);
+    }
+
     void scan()
     {
         scanned = true;
-        if (jack)
-            jack->scanForDevices();
+        jackPorts.read();
         // ALSA's type scans once per object; a fresh one sees devices plugged in since.
         // It is kept while one of its devices runs.
         const bool alsaRunning =
@@ -130,26 +172,14 @@ struct JuceAudioHardware::Impl
         for (auto& [id, e] : entries)
             e.hasOut = e.hasIn = false;
         order.clear();
-        for (const auto& typeName : {kJack, kAlsa}) {
-            auto* type = typeOf(typeName);
-            if (!type)
-                continue;
+        for (const bool input : {false, true})
+            for (const auto& c : jackPorts.clients())
+                if (isJackDevice(c, input ? AudioScope::input : AudioScope::output))
+                    list(kJack, c.name, input);
+        if (alsa)
             for (const bool input : {false, true})
-                for (const auto& name : type->getDeviceNames(input)) {
-                    if (typeName == kJack && isOwnJackClient(name))
-                        continue;
-                    const auto key = std::make_pair(typeName, name);
-                    auto it = ids.find(key);
-                    if (it == ids.end())
-                        it = ids.emplace(key, nextId++).first;
-                    Entry& e = entries[it->second];
-                    e.type = typeName;
-                    e.name = name;
-                    (input ? e.hasIn : e.hasOut) = true;
-                    if (std::find(order.begin(), order.end(), it->second) == order.end())
-                        order.push_back(it->second);
-                }
-        }
+                for (const auto& name : alsa->getDeviceNames(input))
+                    list(kAlsa, name, input);
         // Devices that are gone are forgotten, except the one that runs.
         for (auto it = entries.begin(); it != entries.end();) {
             const bool present = std::find(order.begin(), order.end(), it->first) != order.end();
@@ -166,6 +196,8 @@ struct JuceAudioHardware::Impl
         return it == entries.end() ? nullptr : &it->second;
     }
 
+    // JUCE's device for an entry. A JACK device is a client of ours with a port for each of
+    // the other client's ports, so one is created only to run (see scan).
     juce::AudioIODevice* device(AudioObjectID id, AudioScope scope)
     {
         Entry* e = find(id);
@@ -176,42 +208,79 @@ struct JuceAudioHardware::Impl
             return nullptr;
         auto& dev = out ? e->outDev : e->inDev;
         if (!dev)
-            if (auto* type = typeOf(e->type))
+            if (auto* type = typeOf(e->type)) {
+                if (e->type == kJack)
+                    type->scanForDevices(); // JUCE creates only what its own scan listed
                 dev.reset(out ? type->createDevice(e->name, {}) : type->createDevice({}, e->name));
+            }
         return dev.get();
     }
 
     int channels(AudioObjectID id, AudioScope scope)
     {
+        Entry* e = find(id);
+        if (!e)
+            return -1;
+        if (e->type == kJack) {
+            const auto* ports = jackChannels(e->name, scope);
+            return ports ? ports->size() : 0;
+        }
         auto* dev = device(id, scope);
         if (!dev)
-            return find(id) ? 0 : -1;
+            return 0;
         return scope == AudioScope::output ? dev->getOutputChannelNames().size()
                                            : dev->getInputChannelNames().size();
     }
 
+    juce::AudioIODevice* openDevice(AudioObjectID id, AudioScope scope)
+    {
+        Entry* e = find(id);
+        if (!e)
+            return nullptr;
+        auto* dev = (scope == AudioScope::output ? e->outDev : e->inDev).get();
+        return dev && dev->isOpen() ? dev : nullptr;
+    }
+
+    // The sizes a device takes; a JACK device runs at the server's one size.
+    juce::Array<int> bufferSizes(AudioObjectID id, AudioScope scope)
+    {
+        Entry* e = find(id);
+        if (!e || channels(id, scope) <= 0)
+            return {};
+        if (e->type == kJack)
+            return jackPorts.bufferSize() > 0 ? juce::Array<int>{jackPorts.bufferSize()}
+                                              : juce::Array<int>{};
+        auto* dev = device(id, scope);
+        return dev ? dev->getAvailableBufferSizes() : juce::Array<int>{};
+    }
+
     int bufferSize(AudioObjectID id, AudioScope scope)
     {
-        auto* dev = device(id, scope);
-        if (!dev)
-            return -1;
-        const Entry* e = find(id);
-        const int wanted = scope == AudioScope::output ? e->wantedOut : e->wantedIn;
-        if (dev->isOpen())
+        if (auto* dev = openDevice(id, scope))
             return dev->getCurrentBufferSizeSamples();
-        if (wanted > 0 && dev->getAvailableBufferSizes().contains(wanted))
+        Entry* e = find(id);
+        if (!e || channels(id, scope) <= 0)
+            return -1;
+        const int wanted = scope == AudioScope::output ? e->wantedOut : e->wantedIn;
+        const auto sizes = bufferSizes(id, scope);
+        if (wanted > 0 && sizes.contains(wanted))
             return wanted;
-        return dev->getDefaultBufferSize();
+        if (e->type == kJack)
+            return sizes.isEmpty() ? -1 : sizes.getFirst();
+        auto* dev = device(id, scope);
+        return dev ? dev->getDefaultBufferSize() : -1;
     }
 
     void stop(AudioObjectID id)
     {
         if (!adapter || id != runningId)
             return;
+        // The device goes with its stop: a JACK device is a client of ours until deleted.
         if (auto* e = find(id))
             if (e->outDev) {
                 e->outDev->stop();
                 e->outDev->close();
+                e->outDev.reset();
             }
         adapter.reset();
         runningId = 0;
@@ -265,8 +334,7 @@ int JuceAudioHardware::getBufferSize(AudioObjectID id, AudioScope scope)
 
 int JuceAudioHardware::setBufferSize(AudioObjectID id, AudioScope scope, int frames)
 {
-    auto* dev = m_impl->device(id, scope);
-    if (!dev || !dev->getAvailableBufferSizes().contains(frames))
+    if (!m_impl->bufferSizes(id, scope).contains(frames))
         return -1;
     auto* e = m_impl->find(id);
     (scope == AudioScope::output ? e->wantedOut : e->wantedIn) = frames;
@@ -278,22 +346,25 @@ bool JuceAudioHardware::getDefaultDevice(AudioScope scope, AudioObjectID& id)
     if (!m_impl->scanned)
         m_impl->scan();
     const bool input = scope == AudioScope::input;
-    // JACK's device while a server runs (its type lists devices only then), else ALSA's.
-    for (const auto& typeName : {kJack, kAlsa}) {
-        auto* type = m_impl->typeOf(typeName);
-        if (!type)
-            continue;
-        const auto names = type->getDeviceNames(input);
-        if (names.isEmpty())
-            continue;
-        const int index = juce::jlimit(0, names.size() - 1, type->getDefaultDeviceIndex(input));
-        auto it = m_impl->ids.find(std::make_pair(typeName, names[index]));
+    auto idOf = [this, &id](const juce::String& typeName, const juce::String& name) {
+        auto it = m_impl->ids.find(std::make_pair(typeName, name));
         if (it == m_impl->ids.end() || !m_impl->find(it->second))
             return false;
         id = it->second;
         return true;
-    }
-    return false;
+    };
+    // JACK's first device while a server runs, else ALSA's default.
+    for (const auto& c : m_impl->jackPorts.clients())
+        if (m_impl->isJackDevice(c, scope))
+            return idOf(kJack, c.name);
+    auto* alsa = m_impl->alsa.get();
+    if (!alsa)
+        return false;
+    const auto names = alsa->getDeviceNames(input);
+    if (names.isEmpty())
+        return false;
+    return idOf(kAlsa,
+                names[juce::jlimit(0, names.size() - 1, alsa->getDefaultDeviceIndex(input))]);
 }
 
 bool JuceAudioHardware::start(AudioObjectID id, const std::vector<int>& outputChannels,
@@ -304,11 +375,21 @@ bool JuceAudioHardware::start(AudioObjectID id, const std::vector<int>& outputCh
     auto* dev = m_impl->device(id, AudioScope::output);
     if (!dev)
         return false;
-    const int total = dev->getOutputChannelNames().size();
+    Impl::Entry& entry = *m_impl->find(id);
+    // JUCE numbers a JACK device's channels over all the other client's input ports, MIDI
+    // ones too; ours count its audio ports only, so they are matched by port name.
+    const juce::StringArray names = dev->getOutputChannelNames();
+    const juce::StringArray* audioPorts =
+        entry.type == kJack ? m_impl->jackChannels(entry.name, AudioScope::output) : nullptr;
+    std::vector<int> channelOf(static_cast<std::size_t>(names.size()), -1);
     juce::BigInteger outs;
-    for (const int ch : outputChannels)
-        if (ch >= 0 && ch < total)
-            outs.setBit(ch);
+    for (int k = 0; k < names.size(); ++k) {
+        const int ch = audioPorts ? audioPorts->indexOf(names[k]) : k;
+        channelOf[static_cast<std::size_t>(k)] = ch;
+        if (std::find(outputChannels.begin(), outputChannels.end(), ch) != outputChannels.end())
+            outs.setBit(k);
+    }
+    const int numChannels = audioPorts ? audioPorts->size() : names.size();
 
     const auto rates = dev->getAvailableSampleRates();
     double rate = rates.contains(kPreferredRate) ? kPreferredRate : 0.0;
@@ -324,10 +405,10 @@ bool JuceAudioHardware::start(AudioObjectID id, const std::vector<int>& outputCh
     const juce::String error = dev->open({}, outs, rate, buffer > 0 ? buffer : 0);
     if (error.isNotEmpty()) {
         systemLog().write("Audio device cannot be opened: " + error.toStdString() + "\n");
-        dev->close();
+        entry.outDev.reset();
         return false;
     }
-    m_impl->adapter = std::make_unique<CycleAdapter>(callback);
+    m_impl->adapter = std::make_unique<CycleAdapter>(callback, std::move(channelOf), numChannels);
     m_impl->runningId = id;
     dev->start(m_impl->adapter.get());
     if (!dev->isPlaying()) {

@@ -1,7 +1,8 @@
 // The audio hardware over JUCE's JACK and ALSA device types. Device names carry their type
 // ("JACK: system", "ALSA: ..."), so a stored name says which one is meant; the default
-// output is JACK's while a JACK server runs, otherwise ALSA's "default" device. A device is
-// opened at 44100 Hz when it offers that rate, else at its own rate.
+// output is JACK's while a JACK server runs, otherwise ALSA's "default" device. A JACK device
+// is another client's audio ports in one direction. A device is opened at 44100 Hz when it
+// offers that rate, else at its own rate.
 #pragma once
 
 #include "platform/api/AudioHardware.h"

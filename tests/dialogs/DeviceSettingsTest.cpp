@@ -29,6 +29,15 @@ protected:
         }
         return peaks;
     }
+
+    // Korvo sounds on both channels of the two-channel device's first pair.
+    void expectSoundOnTheFirstPair()
+    {
+        EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{0, 1}));
+        const std::vector<double> peaks = channelPeaks();
+        ASSERT_EQ(peaks.size(), 2u);
+        EXPECT_GT(std::min(peaks[0], peaks[1]), 0.01);
+    }
 };
 
 TEST_F(DeviceSettingsTest, OpeningStopsOutputRebuildsTheListsAndStoresNothing)
@@ -150,10 +159,7 @@ TEST_F(DeviceSettingsTest, ChoosingADeviceRefillsThePairsAndDropsAPairItLacks)
         dialog.disappear();
     }
     // Korvo sounds on the new device at once.
-    EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{0, 1}));
-    const std::vector<double> peaks = channelPeaks();
-    ASSERT_EQ(peaks.size(), 2u);
-    EXPECT_GT(std::max(peaks[0], peaks[1]), 0.01);
+    expectSoundOnTheFirstPair();
 
     // Back on the larger device, the chooser offers all its pairs again.
     CDeviceSettings again;
@@ -161,6 +167,34 @@ TEST_F(DeviceSettingsTest, ChoosingADeviceRefillsThePairsAndDropsAPairItLacks)
     choose(again.mAudioSelect, 1);
     EXPECT_EQ(items(again.mAudioChSelect), (std::vector<std::string>{"1", "3", "5", "7"}));
     EXPECT_EQ(again.mAudioChSelect.getText(), "1");
+}
+
+// The pair "5" chosen on a six-channel device that is now gone, or stored with a device that
+// has fewer channels now: Korvo plays on the first pair, the chooser shows it, and opening
+// and closing the dialog, once or again, keeps the sound there and stores that pair.
+TEST_F(DeviceSettingsTest, OpeningOverAPairTheDeviceLacksKeepsSoundOnTheFirstPair)
+{
+    for (const char* storedName : {"Six (unplugged)", "Null Output"}) {
+        SCOPED_TRACE(storedName);
+        logged.setString("DEV_OUT_NAME", storedName);
+        logged.setInt("OUT1_CH", 4);
+        logged.setInt("OUT2_CH", 5);
+        relaunch();
+        ASSERT_EQ(audio->getOutDev()->name, "Null Output");
+        expectSoundOnTheFirstPair();
+        for (int opening = 0; opening < 2; ++opening) {
+            {
+                CDeviceSettings dialog;
+                dialog.appear();
+                EXPECT_EQ(dialog.mAudioChSelect.getText(), "1");
+                EXPECT_EQ(logged.lastWrite("OUT1_CH"), "0");
+                EXPECT_EQ(logged.lastWrite("OUT2_CH"), "1");
+                dialog.disappear();
+            }
+            expectSoundOnTheFirstPair();
+        }
+        EXPECT_EQ(logged.lastWrite("DEV_OUT_NAME"), storedName);
+    }
 }
 
 TEST_F(DeviceSettingsTest, APairChosenOnTheDefaultDeviceIsKeptByARelaunch)

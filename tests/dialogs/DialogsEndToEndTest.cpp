@@ -1,11 +1,12 @@
 // The real Korvo on a private X server and a JACK server with four playback ports, driven
 // with xdotool: the device settings choose the second channel pair, which a pad then plays
 // on and a relaunch keeps; with note-off reception switched on in the preferences, a note-off
-// ends the note.
+// ends the note; opening and closing the settings leaves no JACK client of Korvo's behind.
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
 #include "tests/app/JuceMenus.h"
 #include "tests/app/XWindows.h"
+#include "tests/support/JackClients.h"
 #include "tests/support/JackTestServer.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ public:
         }
     }
     bool ok() const { return m_client && m_midi && m_in[3]; }
+    jack_client_t* client() const { return m_client; }
     bool portExists(const std::string& name) const
     {
         return jack_port_by_name(m_client, name.c_str()) != nullptr;
@@ -296,6 +298,21 @@ TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
     levels = padPress();
     EXPECT_GT(levels[2], 0.01);
     EXPECT_EQ(levels[0], 0.0);
+}
+
+TEST_F(DialogsEndToEnd, TheSettingsLeaveOnlyKorvosAudioAndMidiClients)
+{
+    launch();
+    for (int opening = 0; opening < 2; ++opening) {
+        const unsigned long dialog = openSettingsEntry(0, "Audio and MIDI Settings");
+        ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
+        closeDialog(dialog, "Audio and MIDI Settings");
+    }
+    ASSERT_TRUE(waitFor([&] { return recorder.portExists("Korvo:out_1"); }, 30s));
+    EXPECT_EQ(korvo::test::jackClientsWithPorts(recorder.client()),
+              (std::set<std::string>{"system", "korvo-dialogs-e2e", "Korvo", "MidiLib Client"}));
+    EXPECT_EQ(korvo::test::korvoAudioClients(recorder.client()), std::set<std::string>{"Korvo"});
+    EXPECT_GT(padPress()[0], 0.01);
 }
 
 TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)

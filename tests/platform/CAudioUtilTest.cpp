@@ -287,7 +287,7 @@ TEST_F(CAudioUtilTest, RoutesThePairAndClearsTheOtherChannels)
         {1, 0, 1, {0}, {L}},
         {2, 0, 1, {0, 1}, {L, R}},
         {6, 2, 3, {2, 3}, {0, 0, L, R, 0, 0}},
-        {2, 2, 3, {}, {0, 0}}, // a stored pair beyond the device writes nothing outside
+        {2, 2, 3, {0, 1}, {L, R}}, // a stored pair the device lacks: the first pair sounds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channels);

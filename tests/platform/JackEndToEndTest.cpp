@@ -1,6 +1,7 @@
 // End to end through a real JACK server with the dummy driver: the device layer opens the
 // server's default output, a voice of the engine sounds through the application's render
 // delegate, and a JACK client of the test records what arrives and checks its pitch and level.
+// The device lists hold only clients with audio ports, and listing leaves no client behind.
 #include "app/audio/RenderDelegate.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
@@ -12,6 +13,8 @@
 #include "platform/api/SystemLog.h"
 #include "platform/audio/CAudioUtil.h"
 #include "platform/juce/JuceAudioHardware.h"
+#include "platform/midi/JackMidiPorts.h"
+#include "tests/support/JackClients.h"
 #include "tests/support/JackTestServer.h"
 
 #include <jack/jack.h>
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -32,7 +36,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
 
 // Records one port into a buffer sized in advance (the process callback allocates nothing).
 class Recorder
@@ -246,3 +249,117 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, JackEndToEnd, ::testing::Values(44100, 48000));
+
+namespace {
+
+// A client of the test with the given ports, each (name, audio?, input?), in that order.
+class PortClient
+{
+public:
+    struct Port
+    {
+        const char* name;
+        bool audio, input;
+    };
+    PortClient(const char* name, std::initializer_list<Port> ports)
+    {
+        m_client = jack_client_open(name, JackNoStartServer, nullptr);
+        if (!m_client)
+            return;
+        for (const Port& p : ports)
+            jack_port_register(m_client, p.name,
+                               p.audio ? JACK_DEFAULT_AUDIO_TYPE : JACK_DEFAULT_MIDI_TYPE,
+                               p.input ? JackPortIsInput : JackPortIsOutput, 0);
+        jack_activate(m_client);
+    }
+    ~PortClient()
+    {
+        if (m_client) {
+            jack_deactivate(m_client);
+            jack_client_close(m_client);
+        }
+    }
+    jack_client_t* get() const { return m_client; }
+    bool connected(const char* port) const
+    {
+        const jack_port_t* p = jack_port_by_name(m_client, port);
+        return p != nullptr && jack_port_connected(p) > 0;
+    }
+
+private:
+    jack_client_t* m_client = nullptr;
+};
+
+struct NoMidi : korvo::MidiPortsListener
+{
+    bool midiReceived(const uint8_t*, size_t) override { return false; }
+    void midiWake() override {}
+};
+
+std::vector<std::string> jackNames(const std::vector<CAudioUtil::DevicePtr>& list)
+{
+    std::vector<std::string> names;
+    for (const auto& d : list)
+        if (d->name.rfind("JACK: ", 0) == 0)
+            names.push_back(d->name);
+    return names;
+}
+
+} // namespace
+
+// Our MIDI client and a MIDI-only client are no audio devices; a client with MIDI and audio
+// inputs is one with its audio ports alone as channels, played on those. Listing again, as
+// the settings dialog does each time it opens, leaves no client of ours behind.
+TEST(JackDevices, OnlyAudioPortsMakeDevicesAndListingLeavesNoClient)
+{
+    JackTestServer server("korvo-e2e-" + std::to_string(::getpid()) + "-devices", 44100);
+    ASSERT_TRUE(server.ready()) << "jackd did not come up";
+    juce::MessageManager::getInstance();
+    korvo::CapturingLogSink log;
+    korvo::ScopedLogSink logScope(log);
+    {
+        NoMidi listener;
+        std::string error;
+        auto midi = korvo::JackMidiPorts::open(listener, error);
+        ASSERT_NE(midi, nullptr) << error;
+        PortClient midiOnly("Pads", {{"midi_in", false, true}});
+        PortClient mixed("Mixer", {{"midi_in", false, true},
+                                   {"in_1", true, true},
+                                   {"in_2", true, true},
+                                   {"midi_out", false, false}});
+        ASSERT_NE(midiOnly.get(), nullptr);
+        ASSERT_NE(mixed.get(), nullptr);
+
+        korvo::JuceAudioHardware hardware;
+        korvo::MemorySettingsStore settings;
+        settings.setString("DEV_OUT_NAME", "JACK: Mixer");
+        CAudioUtil util(hardware, settings);
+        EXPECT_EQ(jackNames(util.getOutList()),
+                  (std::vector<std::string>{"JACK: system", "JACK: Mixer"}));
+        EXPECT_EQ(jackNames(util.getInList()), (std::vector<std::string>{"JACK: system"}));
+        ASSERT_NE(util.getOutDev(), nullptr);
+        ASSERT_EQ(util.getOutDev()->name, "JACK: Mixer");
+        EXPECT_EQ(util.getOutDev()->numOfCh, 2);
+        EXPECT_EQ(korvo::test::korvoAudioClients(mixed.get()), std::set<std::string>{});
+
+        for (int opening = 0; opening < 3; ++opening) {
+            util.DeviceStart();
+            ASSERT_EQ(util.getState(), 1) << log.text();
+            EXPECT_TRUE(mixed.connected("Mixer:in_1"));
+            EXPECT_TRUE(mixed.connected("Mixer:in_2"));
+            EXPECT_EQ(korvo::test::korvoAudioClients(mixed.get()), std::set<std::string>{"Korvo"});
+            // The settings dialog's opening: output stopped, devices listed again.
+            util.DeviceStop();
+            util.makeDeviceList();
+            EXPECT_EQ(jackNames(util.getOutList()),
+                      (std::vector<std::string>{"JACK: system", "JACK: Mixer"}));
+        }
+        util.DeviceStart();
+        EXPECT_EQ(korvo::test::jackClientsWithPorts(mixed.get()),
+                  (std::set<std::string>{"system", "Pads", "Mixer", "MidiLib Client", "Korvo"}));
+        EXPECT_EQ(korvo::test::korvoAudioClients(mixed.get()), std::set<std::string>{"Korvo"});
+        util.DeviceStop();
+        EXPECT_EQ(korvo::test::korvoAudioClients(mixed.get()), std::set<std::string>{});
+    }
+    juce::MessageManager::deleteInstance();
+}

@@ -1,0 +1,40 @@
+// Test helper: the JACK clients a server has, as a patchbay or jack_lsp would show them.
+#pragma once
+
+#include <jack/jack.h>
+
+#include <set>
+#include <string>
+
+namespace korvo::test {
+
+// The clients that own ports, seen through `client`.
+inline std::set<std::string> jackClientsWithPorts(jack_client_t* client)
+{
+    std::set<std::string> names;
+    if (const char** ports = jack_get_ports(client, nullptr, nullptr, 0)) {
+        for (int i = 0; ports[i] != nullptr; ++i) {
+            const std::string port = ports[i];
+            names.insert(port.substr(0, port.find(':')));
+        }
+        jack_free(ports);
+    }
+    return names;
+}
+
+// Korvo's audio clients, with ports or without: "Korvo" and the names JACK gives further
+// clients of that name ("Korvo-01" ..).
+inline std::set<std::string> korvoAudioClients(jack_client_t* client)
+{
+    std::set<std::string> found;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = i == 0 ? "Korvo" : "Korvo-0" + std::to_string(i);
+        if (char* uuid = jack_get_uuid_for_client_name(client, name.c_str())) {
+            found.insert(name);
+            jack_free(uuid);
+        }
+    }
+    return found;
+}
+
+} // namespace korvo::test
