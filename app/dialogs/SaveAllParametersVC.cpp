@@ -10,6 +10,7 @@
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -218,6 +219,26 @@ bool SaveAllParametersVC::confirmSharedFiles(const std::vector<Entry>& entries)
     return korvo::dialogs().runAlert(alert) == 0;
 }
 
+bool SaveAllParametersVC::confirmReplacing(const std::string& folder,
+                                           const std::vector<Entry>& entries)
+{
+    // Another kit may use a file of the same name: none is replaced unasked.
+    std::vector<std::string> existing;
+    std::vector<std::string> seen;
+    for (const Entry& e : entries) {
+        const std::string path = comparablePath(e.path);
+        if (std::find(seen.begin(), seen.end(), path) != seen.end())
+            continue;
+        seen.push_back(path);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(e.path, error)))
+            existing.push_back(e.fileName + ".prm");
+    }
+    if (existing.empty())
+        return true;
+    return korvo::dialogs().runAlert(korvo::replaceFilesQuestion(folder, existing)) == 0;
+}
+
 void SaveAllParametersVC::onOkButton()
 {
     if (!mFilePath) {
@@ -242,7 +263,8 @@ void SaveAllParametersVC::onOkButton()
         entries.push_back({i, fileName, folder + "/" + fileName + ".prm", note});
     }
     // Checked before anything is written; the dialog stays open for a correction.
-    if (refuseBrokenNames(entries) || !confirmSharedFiles(entries))
+    if (refuseBrokenNames(entries) || !confirmSharedFiles(entries) ||
+        !confirmReplacing(folder, entries))
         return;
 
     std::string text;

@@ -45,6 +45,10 @@ struct AlertRequest
     std::vector<std::string> buttons{"OK"};
 };
 
+// The question asked before files that exist are replaced, with "Replace" and "Cancel":
+// `names` (not empty) are relative to `folder`; the first few are named, the rest counted.
+AlertRequest replaceFilesQuestion(const std::string& folder, const std::vector<std::string>& names);
+
 class Dialogs
 {
 public:
