@@ -220,6 +220,7 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report)
             break;
         case InstLoadResult::notFound:
             ++r.instrumentsNotFound;
+            r.missingInstruments.push_back(instrument);
             break;
         case InstLoadResult::readError:
             ++r.instrumentReadErrors;
