@@ -86,7 +86,9 @@ void SequencerView::saveSequence()
         std::lock_guard<std::recursive_mutex> lock(m_playLock);
         copy = seq->Clone();
     }
-    copy->Write(*path);
+    // A failed write has said so; title and stored path must not name a file never written.
+    if (!copy->Write(*path))
+        return;
     set1.setSeqFilePath(*path);
     SetTitle(*path);
 }

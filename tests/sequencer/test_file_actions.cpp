@@ -1,5 +1,5 @@
 // The sequencer's file actions with scripted panels: cancel, save, new, open, damaged and
-// refused files, and the settings saved on closing.
+// refused files, a failed save, and the settings saved on closing.
 #include "PlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,15 @@ protected:
         for (const auto& track : m_view.getSeq()->tracks)
             n += track->seq.size();
         return n;
+    }
+
+    // The window as after opening Good.seqkorvo with the kit list "K".
+    void goodSongOpen()
+    {
+        freshSong();
+        m_view.set1.setAllPrmName("K");
+        m_view.set1.setSeqFilePath(path("Good.seqkorvo"));
+        m_view.SetTitle(path("Good.seqkorvo"));
     }
 };
 
@@ -108,12 +117,25 @@ TEST_F(FileActionsTest, SavingOverASongAsksFirstAndCancelWritesNothing)
     EXPECT_EQ(m_dialogs.alerts().size(), 2u);
 }
 
+TEST_F(FileActionsTest, AFailedSaveSaysSoAndKeepsTitleAndPath)
+{
+    goodSongOpen();
+    // A folder that is a regular file: the write fails whoever runs the test.
+    writeFile(path("Plain"), "x");
+    m_dialogs.scriptSavePanel(path("Plain/Beat.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Write Error"});
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Good.seqkorvo"));
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Good [K]");
+    m_view.doQuit();
+    SeqDataMgrSettings reread;
+    reread.initData();
+    EXPECT_EQ(reread.getSeqFilePath(), path("Good.seqkorvo")) << "what a later start reopens";
+}
+
 TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
 {
-    freshSong();
-    m_view.set1.setAllPrmName("K");
-    m_view.set1.setSeqFilePath(path("Good.seqkorvo"));
-    m_view.SetTitle(path("Good.seqkorvo"));
+    goodSongOpen();
 
     writeFile(path("Other.txt"), "Hello\n44\n");
     m_dialogs.scriptOpenPanel(path("Other.txt"));
