@@ -9,6 +9,7 @@
 #include "engine/synth/KitLock.h"
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
+#include "platform/api/PanelFolders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -152,7 +153,10 @@ void SaveAllParametersVC::onFileButton()
     request.fileTypes = {"allprm"};
     request.message = "Parameters File(*.allprm)";
     request.proposedName = korvo::file::toUtf8(g_WindowTitile);
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
     mFilePath = korvo::dialogs().runSavePanel(request);
+    if (mFilePath)
+        korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *mFilePath);
     mPathText.setText(mFilePath ? juce::String::fromUTF8(mFilePath->c_str()) : juce::String(),
                       juce::dontSendNotification);
     mOkButton.setEnabled(mFilePath.has_value());

@@ -1,5 +1,6 @@
 // The sequencer's file actions with scripted panels: cancel, save, new, open, damaged and
-// refused files, a failed save, and the settings saved on closing.
+// refused files, a failed save, the folders the panels start in, and the settings saved on
+// closing.
 #include "PlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,31 @@ TEST_F(FileActionsTest, AFailedSaveSaysSoAndKeepsTitleAndPath)
     SeqDataMgrSettings reread;
     reread.initData();
     EXPECT_EQ(reread.getSeqFilePath(), path("Good.seqkorvo")) << "what a later start reopens";
+}
+
+TEST_F(FileActionsTest, SongPanelsStartInTheSongsFolderOrWhereSongsWereLastChosen)
+{
+    freshSong();
+    for (const char* sub : {"a", "b"})
+        std::filesystem::create_directory(path(sub));
+    const auto openedIn = [this] { return m_dialogs.openPanels().back().directory; };
+    const auto savedIn = [this] { return m_dialogs.savePanels().back().directory; };
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), "") << "nothing chosen yet: the working folder";
+    m_dialogs.scriptSavePanel(path("a/Beat.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(savedIn(), "");
+
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), path("a"));
+    m_view.ImportDrum(0);
+    EXPECT_EQ(openedIn(), "") << "kit lists keep a folder of their own";
+    // A song reopened from elsewhere (at start, say): Save goes beside it, Open stays.
+    m_view.set1.setSeqFilePath(path("b/Old.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(savedIn(), path("b"));
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), path("a"));
 }
 
 TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
