@@ -1,5 +1,5 @@
 // The copy-instrument and save-all dialogs: preselection and copy, and the files a save-all
-// writes, byte for byte, with its refusals, confirmation and failure report.
+// writes, byte for byte, with its refusals, questions and failure report.
 #include "app/dialogs/CopyParameterVC.h"
 #include "app/dialogs/SaveAllParametersVC.h"
 #include "app/mixer/MainView2.h"
