@@ -9,7 +9,9 @@
 #include "engine/synth/KitLock.h"
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
+#include "platform/api/PanelFolders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -151,7 +153,10 @@ void SaveAllParametersVC::onFileButton()
     request.fileTypes = {"allprm"};
     request.message = "Parameters File(*.allprm)";
     request.proposedName = korvo::file::toUtf8(g_WindowTitile);
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
     mFilePath = korvo::dialogs().runSavePanel(request);
+    if (mFilePath)
+        korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *mFilePath);
     mPathText.setText(mFilePath ? juce::String::fromUTF8(mFilePath->c_str()) : juce::String(),
                       juce::dontSendNotification);
     mOkButton.setEnabled(mFilePath.has_value());
@@ -218,6 +223,26 @@ bool SaveAllParametersVC::confirmSharedFiles(const std::vector<Entry>& entries)
     return korvo::dialogs().runAlert(alert) == 0;
 }
 
+bool SaveAllParametersVC::confirmReplacing(const std::string& folder,
+                                           const std::vector<Entry>& entries)
+{
+    // Another kit may use a file of the same name: none is replaced unasked.
+    std::vector<std::string> existing;
+    std::vector<std::string> seen;
+    for (const Entry& e : entries) {
+        const std::string path = comparablePath(e.path);
+        if (std::find(seen.begin(), seen.end(), path) != seen.end())
+            continue;
+        seen.push_back(path);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(e.path, error)))
+            existing.push_back(e.fileName + ".prm");
+    }
+    if (existing.empty())
+        return true;
+    return korvo::dialogs().runAlert(korvo::replaceFilesQuestion(folder, existing)) == 0;
+}
+
 void SaveAllParametersVC::onOkButton()
 {
     if (!mFilePath) {
@@ -242,7 +267,8 @@ void SaveAllParametersVC::onOkButton()
         entries.push_back({i, fileName, folder + "/" + fileName + ".prm", note});
     }
     // Checked before anything is written; the dialog stays open for a correction.
-    if (refuseBrokenNames(entries) || !confirmSharedFiles(entries))
+    if (refuseBrokenNames(entries) || !confirmSharedFiles(entries) ||
+        !confirmReplacing(folder, entries))
         return;
 
     std::string text;

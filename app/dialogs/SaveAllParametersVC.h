@@ -50,6 +50,7 @@ private:
     };
     bool refuseBrokenNames(const std::vector<Entry>& entries);
     bool confirmSharedFiles(const std::vector<Entry>& entries);
+    bool confirmReplacing(const std::string& folder, const std::vector<Entry>& entries);
 
     std::array<Row, 16> m_rows;
     juce::TextButton m_fileButton{"File..."};

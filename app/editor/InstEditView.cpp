@@ -627,7 +627,7 @@ void InstEditView::onInstName()
 void InstEditView::setPlayTitle(bool running)
 {
     const auto colour =
-        korvo::graph::toJuceColour(running ? palette::greenColor : palette::controlTextColor);
+        korvo::graph::toJuceColour(running ? palette::playingTextColor : palette::controlTextColor);
     m_playButton->setColour(juce::TextButton::textColourOffId, colour);
     m_playButton->setColour(juce::TextButton::textColourOnId, colour);
     m_playButton->setButtonText("PLAY");
@@ -636,7 +636,7 @@ void InstEditView::setPlayTitle(bool running)
 void InstEditView::setDurationTitle(bool held)
 {
     const auto colour =
-        korvo::graph::toJuceColour(held ? palette::greenColor : palette::controlTextColor);
+        korvo::graph::toJuceColour(held ? palette::playingTextColor : palette::controlTextColor);
     m_durationButton->setColour(juce::TextButton::textColourOffId, colour);
     m_durationButton->setColour(juce::TextButton::textColourOnId, colour);
     m_durationButton->setButtonText(kDurationTitle);

@@ -24,6 +24,8 @@ inline constexpr Colour quaternaryLabelColor{0.0, 0.0, 0.0, 0.1};
 inline constexpr Colour disabledControlTextColor{0.0, 0.0, 0.0, 0.25};
 inline constexpr Colour selectedTextColor{0.0, 0.0, 0.0, 1.0};
 inline constexpr Colour selectedTextBackgroundColor{0.70, 0.84, 1.0, 1.0};
+// A title that says "sounding now": green, dark enough to read on a white button (#007A00).
+inline constexpr Colour playingTextColor{0.0, 122.0 / 255.0, 0.0, 1.0};
 
 // Backgrounds.
 inline constexpr Colour windowBackgroundColor{0.925, 0.925, 0.925, 1.0};

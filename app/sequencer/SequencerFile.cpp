@@ -5,7 +5,9 @@
 #include "engine/file/KitList.h"
 #include "engine/file/TextConversion.h"
 #include "platform/api/Dialogs.h"
+#include "platform/api/PanelFolders.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -19,6 +21,17 @@ std::string storedSongName(const SeqDataMgrSettings& settings)
 {
     const std::string stored = settings.getSeqFilePath();
     return stored.empty() ? std::string() : korvo::file::fileStem(stored);
+}
+
+// Save starts beside the song it saves; a song without a file where songs were last chosen.
+std::string songSaveFolder(const SeqDataMgrSettings& settings)
+{
+    const std::string folder =
+        std::filesystem::path(settings.getSeqFilePath()).parent_path().string();
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error))
+        return folder;
+    return korvo::lastPanelFolder(korvo::PanelFileKind::song);
 }
 
 } // namespace
@@ -46,9 +59,11 @@ void SequencerView::loadSequence()
     korvo::OpenPanelRequest request;
     request.fileTypes = {kSongType};
     request.proposedName = storedSongName(set1);
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::song);
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::song, *path);
     DoStop();
     SeqReadOutcome outcome = SeqReadOutcome::refused;
     getSeq()->Read(*path, &outcome);
@@ -77,16 +92,20 @@ void SequencerView::saveSequence()
     korvo::SavePanelRequest request;
     request.fileTypes = {kSongType};
     request.proposedName = storedSongName(set1);
+    request.directory = songSaveFolder(set1);
     const auto path = korvo::dialogs().runSavePanel(request);
     if (!path)
         return;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::song, *path);
     DoStop();
     std::shared_ptr<SequencerData> copy;
     {
         std::lock_guard<std::recursive_mutex> lock(m_playLock);
         copy = seq->Clone();
     }
-    copy->Write(*path);
+    // A failed write has said so; title and stored path must not name a file never written.
+    if (!copy->Write(*path))
+        return;
     set1.setSeqFilePath(*path);
     SetTitle(*path);
 }
@@ -97,9 +116,11 @@ void SequencerView::ImportDrum(int unused)
     korvo::OpenPanelRequest request;
     request.fileTypes = {kKitListType};
     request.proposedName = storedSongName(set1);
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *path);
     // The transport goes on.
     getSeq()->ImportDrum(*path);
     m_scrollView->load();

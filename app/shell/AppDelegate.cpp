@@ -7,6 +7,7 @@
 #include "engine/synth/SndDrum.h"
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
+#include "platform/api/PanelFolders.h"
 
 namespace {
 
@@ -60,9 +61,11 @@ void AppDelegate::onLoadInstParam()
     korvo::OpenPanelRequest request;
     request.fileTypes = {"prm"};
     request.message = kInstFileMessage;
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::instrument);
     const auto path = korvo::dialogs().runOpenPanel(request);
     if (!path)
         return;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::instrument, *path);
     const bool readWhole = korvo::file::loadInstParamFile(*path, g_curEditInst) !=
                            korvo::file::InstLoadResult::readError;
     auto& center = korvo::NotificationCenter::defaultCenter();
@@ -86,9 +89,11 @@ void AppDelegate::onSaveInstParam()
     request.fileTypes = {"prm"};
     request.message = kInstFileMessage;
     request.proposedName = InstrumentDisplayName(g_curEditInst);
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::instrument);
     const auto path = korvo::dialogs().runSavePanel(request);
     if (!path)
         return;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::instrument, *path);
     if (!SaveInstParam(*path, g_curEditInst)) {
         // A failed write is said so, never passed over as saved.
         korvo::AlertRequest alert;

@@ -7,6 +7,7 @@
 #include "engine/synth/KitLock.h"
 #include "platform/api/Dialogs.h"
 #include "platform/api/NotificationCenter.h"
+#include "platform/api/PanelFolders.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -220,6 +221,7 @@ bool LoadKitParameter(const std::string& path, KitLoadReport* report)
             break;
         case InstLoadResult::notFound:
             ++r.instrumentsNotFound;
+            r.missingInstruments.push_back(instrument);
             break;
         case InstLoadResult::readError:
             ++r.instrumentReadErrors;
@@ -258,8 +260,10 @@ bool LoadKitParameter()
     korvo::OpenPanelRequest request;
     request.fileTypes = {"allprm"};
     request.message = "Parameters File(*.allprm)";
+    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
     const std::optional<std::string> chosen = korvo::dialogs().runOpenPanel(request);
     if (!chosen)
         return false;
+    korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *chosen);
     return korvo::file::LoadKitParameter(*chosen);
 }

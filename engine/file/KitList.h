@@ -18,7 +18,8 @@ struct KitLoadReport
     int linesUsed = 0; // lines that named a slot 1..16
     int instrumentsNotFound = 0;
     int instrumentReadErrors = 0;
-    std::vector<std::string> unreadInstruments; // paths of the files read in part or not at all
+    std::vector<std::string> unreadInstruments;  // paths of the files read in part or not at all
+    std::vector<std::string> missingInstruments; // paths of the listed files that do not exist
 };
 
 // Loads the kit list at path: note, level and pan of each listed slot, then its

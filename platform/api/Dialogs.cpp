@@ -21,22 +21,32 @@ bool sameLetters(const std::string& a, const std::string& b)
     return true;
 }
 
-// The question asked before an existing file is replaced.
-AlertRequest replaceFileQuestion(const std::string& path)
+} // namespace
+
+AlertRequest replaceFilesQuestion(const std::string& folder, const std::vector<std::string>& names)
 {
-    const std::filesystem::path p(path);
+    // More names than this make a question nobody reads to its buttons.
+    const std::size_t kNamed = 5;
     AlertRequest question;
     question.style = AlertStyle::warning;
-    question.messageText =
-        "\"" + p.filename().string() + "\" already exists. Do you want to replace it?";
-    question.informativeText = "A file of this name is already in the folder \"" +
-                               p.parent_path().string() +
-                               "\". Replacing it overwrites its contents.";
     question.buttons = {"Replace", "Cancel"};
+    if (names.size() == 1) {
+        question.messageText =
+            "\"" + names.front() + "\" already exists. Do you want to replace it?";
+        question.informativeText = "A file of this name is already in the folder \"" + folder +
+                                   "\". Replacing it overwrites its contents.";
+        return question;
+    }
+    question.messageText =
+        std::to_string(names.size()) + " files already exist. Do you want to replace them?";
+    question.informativeText = "Files of these names are already in the folder \"" + folder + "\":";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        question.informativeText += "\n" + names[i];
+    if (names.size() > kNamed)
+        question.informativeText += "\nand " + std::to_string(names.size() - kNamed) + " more";
+    question.informativeText += "\nReplacing them overwrites their contents.";
     return question;
 }
-
-} // namespace
 
 std::string withFileType(const std::string& path, const std::vector<std::string>& types)
 {
@@ -66,7 +76,8 @@ std::optional<std::string> Dialogs::runSavePanel(const SavePanelRequest& request
     // Whatever holds the name (a file, a link, a folder) is asked about.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
-        runAlert(replaceFileQuestion(path)) != 0)
+        runAlert(replaceFilesQuestion(std::filesystem::path(path).parent_path().string(),
+                                      {std::filesystem::path(path).filename().string()})) != 0)
         return std::nullopt;
     return path;
 }

@@ -15,6 +15,7 @@ struct OpenPanelRequest
     std::vector<std::string> fileTypes; // extensions without the dot, e.g. "prm"
     std::string message;
     std::string proposedName; // put into the name field, may be empty
+    std::string directory;    // the folder the panel starts in; empty: the working folder
 };
 
 struct SavePanelRequest
@@ -22,6 +23,7 @@ struct SavePanelRequest
     std::vector<std::string> fileTypes; // the first one is appended to a name without any
     std::string message;
     std::string proposedName; // file name offered, without folder; shown with its type
+    std::string directory;    // the folder the panel starts in; empty: the working folder
 };
 
 // `path` with the first of `types` appended when its file name does not already end in one
@@ -44,6 +46,10 @@ struct AlertRequest
     std::string informativeText; // the text beneath, may be empty
     std::vector<std::string> buttons{"OK"};
 };
+
+// The question asked before files that exist are replaced, with "Replace" and "Cancel":
+// `names` (not empty) are relative to `folder`; the first few are named, the rest counted.
+AlertRequest replaceFilesQuestion(const std::string& folder, const std::vector<std::string>& names);
 
 class Dialogs
 {

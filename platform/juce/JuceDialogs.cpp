@@ -18,6 +18,15 @@ juce::String patterns(const std::vector<std::string>& types)
     return list.isEmpty() ? juce::String("*") : list.joinIntoString(";");
 }
 
+// The requested folder while it is one, else the working folder.
+juce::File startFolder(const std::string& directory)
+{
+    const juce::String path = utf8(directory);
+    if (juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
+        return juce::File(path);
+    return juce::File::getCurrentWorkingDirectory();
+}
+
 juce::MessageBoxIconType icon(AlertStyle style)
 {
     switch (style) {
@@ -35,11 +44,11 @@ juce::MessageBoxIconType icon(AlertStyle style)
 std::optional<std::string> JuceDialogs::runOpenPanel(const OpenPanelRequest& request)
 {
     // Files only, one at a time.
+    const juce::File folder = startFolder(request.directory);
     const juce::File start =
         request.proposedName.empty()
-            ? juce::File()
-            : juce::File::getCurrentWorkingDirectory().getChildFile(
-                  juce::File::createLegalFileName(utf8(request.proposedName)));
+            ? folder
+            : folder.getChildFile(juce::File::createLegalFileName(utf8(request.proposedName)));
     juce::FileChooser chooser(utf8(request.message), start, patterns(request.fileTypes));
     if (!chooser.browseForFileToOpen())
         return std::nullopt;
@@ -48,8 +57,9 @@ std::optional<std::string> JuceDialogs::runOpenPanel(const OpenPanelRequest& req
 
 std::optional<std::string> JuceDialogs::chooseSaveFile(const SavePanelRequest& request)
 {
-    const juce::File start = juce::File::getCurrentWorkingDirectory().getChildFile(
-        juce::File::createLegalFileName(utf8(request.proposedName)));
+    const juce::File start =
+        startFolder(request.directory)
+            .getChildFile(juce::File::createLegalFileName(utf8(request.proposedName)));
     // JUCE's own panel, which asks nothing: a desktop panel may ask about replacing the name
     // as typed (KDE's always does), and the question about the file finally written, which
     // may carry a type the user did not type, is ours, asked once.

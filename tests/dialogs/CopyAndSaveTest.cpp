@@ -1,5 +1,5 @@
 // The copy-instrument and save-all dialogs: preselection and copy, and the files a save-all
-// writes, byte for byte, with its refusals, confirmation and failure report.
+// writes, byte for byte, with its refusals, questions and failure report.
 #include "app/dialogs/CopyParameterVC.h"
 #include "app/dialogs/SaveAllParametersVC.h"
 #include "app/mixer/MainView2.h"
@@ -404,14 +404,73 @@ TEST_F(SaveAllTest, FilesThatCannotBeWrittenAreListedAndTheRestIsSaved)
     std::filesystem::create_directory(folder + "/NO NAME2.prm"); // cannot be replaced
     NotificationLog log({"PrmUpdate", "PartUpdate"});
     chooseFile();
+    dialogs.scriptAlert(0); // "Replace" the folder of that name
     dialog->onOkButton();
-    ASSERT_EQ(dialogs.alerts().size(), 1u);
-    EXPECT_EQ(dialogs.alerts()[0].informativeText, folder + "/NO NAME2.prm");
+    ASSERT_EQ(dialogs.alerts().size(), 2u);
+    EXPECT_EQ(dialogs.alerts()[1].informativeText, folder + "/NO NAME2.prm");
     EXPECT_EQ(korvo::file::splitKitList(fileText("Kit.allprm")).size(), 16u);
     EXPECT_NE(fileText("NO NAME3.prm"), "<missing>");
     EXPECT_EQ(gVoiceParam[1]->m_name, L"NO NAME2"); // renamed all the same
     EXPECT_EQ(log.posts.size(), 2u);
     EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(SaveAllTest, AnotherKitsInstrumentFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const std::string jazzList = "1,Kick.prm,36,127,64\r\n";
+    const std::string jazzKick = "Jazz's own kick";
+    {
+        std::ofstream(folder + "/Jazz.allprm", std::ios::binary) << jazzList;
+        std::ofstream(folder + "/Kick.prm", std::ios::binary) << jazzKick;
+    }
+    setName(0, "Kick");
+    dialog->mNoteTbl[0]->setText("60");
+    chooseFile("Rock.allprm"); // a new kit list: the panel asks nothing
+    ASSERT_TRUE(dialogs.alerts().empty());
+
+    dialogs.scriptAlert(1); // "Cancel"
+    dialog->onOkButton();
+    ASSERT_EQ(dialogs.alerts().size(), 1u);
+    const korvo::AlertRequest question = dialogs.alerts()[0];
+    EXPECT_EQ(question.messageText, "\"Kick.prm\" already exists. Do you want to replace it?");
+    EXPECT_NE(question.informativeText.find(folder), std::string::npos) << question.informativeText;
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Replace", "Cancel"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Jazz.allprm", "Kick.prm"}));
+    EXPECT_EQ(fileText("Jazz.allprm"), jazzList);
+    EXPECT_EQ(fileText("Kick.prm"), jazzKick);
+    EXPECT_EQ(gVoiceParam[0]->m_name, L"NO NAME");
+    EXPECT_EQ(gNoteNo[0], 35);
+    EXPECT_EQ(dismissed, 0) << "the dialog stays open";
+
+    dialogs.scriptAlert(0); // "Replace"
+    dialog->onOkButton();
+    EXPECT_EQ(dialogs.alerts().size(), 2u);
+    EXPECT_NE(fileText("Kick.prm").find("<m_name>Kick</m_name>"), std::string::npos);
+    EXPECT_EQ(fileText("Rock.allprm").rfind("1,Kick.prm,60,127,64\r\n", 0), 0u);
+    EXPECT_EQ(fileText("Jazz.allprm"), jazzList);
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(SaveAllTest, ManyFilesThatExistAreAskedAboutInOneQuestion)
+{
+    // Seven of the sixteen default names exist; one of them twice in the kit.
+    for (int i = 1; i <= 7; ++i)
+        std::ofstream(folder + "/NO NAME" + std::to_string(i) + ".prm") << "old";
+    setName(9, "NO NAME3");
+    chooseFile("My Kit 2.1.allprm");
+    dialogs.scriptAlert(0); // "Save" both slots into one file
+    dialogs.scriptAlert(1); // "Cancel"
+    dialog->onOkButton();
+    ASSERT_EQ(dialogs.alerts().size(), 2u);
+    const korvo::AlertRequest question = dialogs.alerts()[1];
+    EXPECT_EQ(question.messageText, "7 files already exist. Do you want to replace them?");
+    EXPECT_EQ(question.informativeText,
+              "Files of these names are already in the folder \"" + folder +
+                  "\":\nNO NAME1.prm\nNO NAME2.prm\nNO NAME3.prm\nNO NAME4.prm\nNO "
+                  "NAME5.prm\nand 2 more\nReplacing them overwrites their contents.");
+    EXPECT_EQ(folderEntries().size(), 7u);
+    EXPECT_EQ(fileText("NO NAME7.prm"), "old");
+    EXPECT_EQ(dismissed, 0);
 }
 
 } // namespace

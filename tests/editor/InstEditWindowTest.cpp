@@ -52,7 +52,7 @@ bool hasGreenText(const juce::Image& image)
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x) {
             const auto p = image.getPixelAt(x, y);
-            if (p.getGreen() > 180 && p.getRed() < 90 && p.getBlue() < 90)
+            if (p.getGreen() > p.getRed() + 80 && p.getGreen() > p.getBlue() + 80)
                 return true;
         }
     return false;

@@ -1,6 +1,7 @@
 // Every editor window can be read as it opens: its texts, ticks and outlines against what
-// they are drawn on, the dark ink of the read-outs in the rendered windows, and the zoom step
-// that is on. Each window's picture is left in the build's artifacts.
+// they are drawn on (the instrument window also while an audition sounds), the dark ink of the
+// read-outs in the rendered windows, and the zoom step that is on. Each window's picture is
+// left in the build's artifacts.
 #include "tests/support/Legibility.h"
 #include "app/editor/BiQuadEditVC.h"
 #include "app/editor/EditorLookAndFeel.h"
@@ -11,6 +12,7 @@
 #include "app/editor/Inst_NoteNoVC.h"
 #include "app/editor/WaveShapeEditVC.h"
 #include "app/shell/Storyboard.h"
+#include "tests/controls/SyntheticEvents.h"
 #include "tests/editor/EditorWindowFixture.h"
 
 #include <functional>
@@ -161,6 +163,26 @@ TEST_F(LegibilityTest, EveryEditorWindowReadsAsItOpens)
         EXPECT_GE(inksOnPaper(root).size(), w.inks) << w.name;
         leavePicture(renderOpaque(root), w.name);
     }
+}
+
+TEST_F(LegibilityTest, TheInstrumentWindowReadsWhileAnAuditionSounds)
+{
+    auto& play = dynamic_cast<juce::TextButton&>(child(panel(), "mPlayButton"));
+    auto& held = dynamic_cast<PlayDurationButton&>(child(panel(), "mPlayDurationButton"));
+    panel().onPlayButton();
+    held.mouseDown(korvo::test::mouseEventAt(held, {5, 5}));
+    ASSERT_TRUE(panel().audition().mPlay());
+    EXPECT_EQ(illegibleInks(panel()), "");
+    // Both titles are checked in their sounding green.
+    int greenTitles = 0;
+    for (const auto& i : inksOnPaper(panel()))
+        if ((i.component == &play || i.component == &held) && i.what == "text") {
+            EXPECT_GT(i.ink.getGreen(), i.ink.getRed() + 80) << i.describe();
+            ++greenTitles;
+        }
+    EXPECT_GE(greenTitles, 2);
+    leavePicture(renderOpaque(panel()), "instrument-auditioning");
+    held.mouseUp(korvo::test::mouseEventAt(held, {5, 5}));
 }
 
 TEST_F(LegibilityTest, ReadOutsShowDarkText)

@@ -58,4 +58,31 @@ TEST_F(RenderFileOptionsTest, BadArgumentsAndUnreadableFilesAreReported)
     EXPECT_NE(error.find("Bad.prm"), std::string::npos);
 }
 
+TEST_F(RenderFileOptionsTest, AKitListThatReadsNamesTheInstrumentFilesThatFailed)
+{
+    writeFile(path("Kick.prm"), readFile(dataPath("Kick.prm")));
+    writeFile(path("Bad.prm"), "not an archive");
+    writeFile(path("Kit.allprm"), "1,Kick.prm,36\r\n2,Gone.prm,38\r\n3,Bad.prm,40\r\n");
+    writeFile(path("Foreign.allprm"), "Hello\r\n");
+    const std::string listed = " (listed in " + path("Kit.allprm") + ")";
+    const struct
+    {
+        const char* list;
+        std::string error;
+    } cases[] = {
+        {"Kit.allprm", "could not read " + path("Gone.prm") + listed + "; could not read " +
+                           path("Bad.prm") + listed},
+        {"Foreign.allprm", "could not read " + path("Foreign.allprm")},
+        {"Missing.allprm", "could not read " + path("Missing.allprm")},
+    };
+    for (const auto& c : cases) {
+        m_options = {};
+        std::string error;
+        ASSERT_TRUE(parse({"--kit", path(c.list)}, error)) << error;
+        EXPECT_FALSE(RunFileActions(m_options, error));
+        EXPECT_EQ(error, c.error) << c.list;
+    }
+    EXPECT_EQ(gNoteNo[2], 40) << "the list was applied";
+}
+
 } // namespace

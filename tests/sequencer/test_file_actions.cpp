@@ -1,5 +1,6 @@
 // The sequencer's file actions with scripted panels: cancel, save, new, open, damaged and
-// refused files, and the settings saved on closing.
+// refused files, a failed save, the folders the panels start in, and the settings saved on
+// closing.
 #include "PlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,15 @@ protected:
         for (const auto& track : m_view.getSeq()->tracks)
             n += track->seq.size();
         return n;
+    }
+
+    // The window as after opening Good.seqkorvo with the kit list "K".
+    void goodSongOpen()
+    {
+        freshSong();
+        m_view.set1.setAllPrmName("K");
+        m_view.set1.setSeqFilePath(path("Good.seqkorvo"));
+        m_view.SetTitle(path("Good.seqkorvo"));
     }
 };
 
@@ -108,12 +118,50 @@ TEST_F(FileActionsTest, SavingOverASongAsksFirstAndCancelWritesNothing)
     EXPECT_EQ(m_dialogs.alerts().size(), 2u);
 }
 
-TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
+TEST_F(FileActionsTest, AFailedSaveSaysSoAndKeepsTitleAndPath)
+{
+    goodSongOpen();
+    // A folder that is a regular file: the write fails whoever runs the test.
+    writeFile(path("Plain"), "x");
+    m_dialogs.scriptSavePanel(path("Plain/Beat.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Write Error"});
+    EXPECT_EQ(m_view.set1.getSeqFilePath(), path("Good.seqkorvo"));
+    EXPECT_EQ(m_view.controls().mTitle, "Korvo Drum Editor Good [K]");
+    m_view.doQuit();
+    SeqDataMgrSettings reread;
+    reread.initData();
+    EXPECT_EQ(reread.getSeqFilePath(), path("Good.seqkorvo")) << "what a later start reopens";
+}
+
+TEST_F(FileActionsTest, SongPanelsStartInTheSongsFolderOrWhereSongsWereLastChosen)
 {
     freshSong();
-    m_view.set1.setAllPrmName("K");
-    m_view.set1.setSeqFilePath(path("Good.seqkorvo"));
-    m_view.SetTitle(path("Good.seqkorvo"));
+    for (const char* sub : {"a", "b"})
+        std::filesystem::create_directory(path(sub));
+    const auto openedIn = [this] { return m_dialogs.openPanels().back().directory; };
+    const auto savedIn = [this] { return m_dialogs.savePanels().back().directory; };
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), "") << "nothing chosen yet: the working folder";
+    m_dialogs.scriptSavePanel(path("a/Beat.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(savedIn(), "");
+
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), path("a"));
+    m_view.ImportDrum(0);
+    EXPECT_EQ(openedIn(), "") << "kit lists keep a folder of their own";
+    // A song reopened from elsewhere (at start, say): Save goes beside it, Open stays.
+    m_view.set1.setSeqFilePath(path("b/Old.seqkorvo"));
+    m_view.saveSequence();
+    EXPECT_EQ(savedIn(), path("b"));
+    m_view.loadSequence();
+    EXPECT_EQ(openedIn(), path("a"));
+}
+
+TEST_F(FileActionsTest, DamagedFilesKeepNoPathAndRefusedFilesKeepThePrevious)
+{
+    goodSongOpen();
 
     writeFile(path("Other.txt"), "Hello\n44\n");
     m_dialogs.scriptOpenPanel(path("Other.txt"));

@@ -85,6 +85,7 @@ bool RunFileActions(const FileOptions& options, std::string& error)
 {
     StderrDialogs dialogs;
     korvo::ScopedDialogs scope(dialogs);
+    // One clause per file that failed, in the order the actions ran.
     std::vector<std::string> failed;
     for (const FileAction::Kind pass : {FileAction::kit, FileAction::save}) {
         for (const FileAction& a : options.actions) {
@@ -95,27 +96,33 @@ bool RunFileActions(const FileOptions& options, std::string& error)
             case FileAction::kit: {
                 korvo::file::KitLoadReport report;
                 korvo::file::LoadKitParameter(a.path, &report);
-                if (!report.listRead || report.linesUsed == 0 || report.instrumentsNotFound > 0 ||
-                    report.instrumentReadErrors > 0)
-                    failed.push_back(a.path);
+                if (!report.listRead || report.linesUsed == 0) {
+                    failed.push_back("could not read " + a.path);
+                    break;
+                }
+                // The list read: the files it names are what failed.
+                for (const auto* paths : {&report.missingInstruments, &report.unreadInstruments})
+                    for (const std::string& instrument : *paths)
+                        failed.push_back("could not read " + instrument + " (listed in " + a.path +
+                                         ")");
                 break;
             }
             case FileAction::load:
                 if (korvo::file::loadInstParamFile(a.path, a.slot) !=
                     korvo::file::InstLoadResult::loaded)
-                    failed.push_back(a.path);
+                    failed.push_back("could not read " + a.path);
                 break;
             case FileAction::save:
                 if (!SaveInstParam(a.path, a.slot))
-                    failed.push_back(a.path);
+                    failed.push_back("could not write " + a.path);
                 break;
             }
         }
     }
     if (failed.empty())
         return true;
-    error = "could not read or write";
+    error.clear();
     for (const std::string& f : failed)
-        error += " " + f;
+        error += (error.empty() ? "" : "; ") + f;
     return false;
 }

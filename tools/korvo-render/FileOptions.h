@@ -29,6 +29,7 @@ struct FileOptions
 void AddFileOptions(ArgParser& parser, FileOptions& options);
 
 // Loads the kits and instrument files in command-line order, then writes the saves. Alerts
-// of the file code go to stderr. False with a message when a file could not be read or
-// written (every action is still attempted).
+// of the file code go to stderr. False with a message naming each file that could not be read
+// or written (of a kit list that reads, the instrument files that failed); every action is
+// still attempted.
 bool RunFileActions(const FileOptions& options, std::string& error);

@@ -62,7 +62,7 @@ public:
     bool mPlay() const { return m_play; }
     bool mDuration() const { return m_duration; }
 
-    // The PLAY title's colour changes: true green (running), false the control text colour.
+    // The PLAY title's colour changes: green (running), false the control text colour.
     std::function<void(bool running)> onPlayTitle;
     // The held button's title: true while held.
     std::function<void(bool held)> onDurationTitle;
