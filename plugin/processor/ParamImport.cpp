@@ -2,6 +2,7 @@
 
 #include "engine/file/SafeFileWrite.h"
 #include "engine/file/TextConversion.h"
+#include "engine/file/TextLines.h"
 #include "plugin/processor/ParameterDocument.h"
 
 #include <algorithm>
@@ -440,21 +441,13 @@ void applyLineValues(const KitLine& k, ParameterInst& inst)
     inst.setPan(k.pan);                                        // takes 0..127 only
 }
 
-// Calls each(line) for the lines of text: a line ends at LF, CR, CR LF or a zero byte; a
-// last line without an end counts, an end at the very end starts no further line.
+// Calls each(line) for the lines of the list as text: the application's line rule, and a zero
+// byte ends a line too, as the framework's line reader has it.
 template <typename Each> void forEachLine(const std::string& bytes, Each each)
 {
-    size_t start = 0;
-    const size_t n = bytes.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\0')
-            ++end;
-        each(utf8Text(bytes.data() + start, end - start));
-        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    korvo::file::forEachKitListLine(
+        bytes, korvo::file::ZeroByte::endsLine,
+        [&](std::string_view line) { each(utf8Text(line.data(), line.size())); });
 }
 
 } // namespace
