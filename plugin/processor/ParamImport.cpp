@@ -287,7 +287,8 @@ void DecodeBiquad(const juce::XmlElement* element, ParameterBiquad* biquad)
     }
     if (auto* gain = childNoCase(element, "m_gain")) {
         const float v = readSingle(*gain);
-        if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
+        if (std::isfinite(v) &&
+            within(dB(v), ParameterPartial::minLevel, ParameterPartial::maxLevel))
             biquad->setGain(dB(v));
     }
     if (auto* thru = childNoCase(element, "m_bThru"))
@@ -352,7 +353,8 @@ void DecodePartial(const juce::XmlElement* element, int partial, ParameterInst* 
             p.mBiquad2->setLevel(dB(finiteOrZero(readSingle(*child))));
         } else if (tag == "m_partialLevel") {
             const float v = readSingle(*child);
-            if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
+            if (std::isfinite(v) &&
+                within(dB(v), ParameterPartial::minLevel, ParameterPartial::maxLevel))
                 p.setLevel(dB(v));
         } else if (tag == "m_amdModDCOffset") {
             const float v = readSingle(*child);
@@ -534,7 +536,7 @@ void ParamImport::applyInstrumentDocument(const juce::XmlElement& document, Korv
                     inst->setNoteNum(note);
             } else if (tag == "m_voiceLevel") {
                 const float level = 20.0f * std::log10(readSingle(*field));
-                if (within(level, -100.0f, 0.0f))
+                if (within(level, ParameterInst::minLevel, ParameterInst::maxLevel))
                     inst->setLevel(level);
                 ++running; // the next record goes to the next instrument, stored or not
             } else if (tag.startsWith("m_partialParam")) {
