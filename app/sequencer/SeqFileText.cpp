@@ -1,5 +1,7 @@
 #include "app/sequencer/SeqFileText.h"
 
+#include "engine/file/TextLines.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -7,20 +9,8 @@ namespace korvo::seq {
 
 std::vector<std::string> splitLines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.push_back(text.substr(start));
-    return lines;
+    const std::vector<std::string_view> views = korvo::file::textLines(text);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 double decimalValue(const std::string& line)

@@ -252,25 +252,13 @@ void SequencerData::ImportDrum(const std::string& path)
     if (parent == nullptr)
         return;
     std::string text;
-    if (!korvo::file::readWholeFile(path, kMaxFileBytes, text) || !korvo::file::isValidUtf8(text))
+    if (!korvo::file::readWholeFile(path, kMaxFileBytes, text))
         return;
 
-    std::size_t start = 0;
-    for (int piece = 0; piece < kMaxTracks && start <= text.size(); ++piece) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-
-        std::vector<std::string> fields;
-        for (std::size_t from = 0;;) {
-            const std::size_t comma = line.find(',', from);
-            fields.push_back(line.substr(from, comma - from));
-            if (comma == std::string::npos)
-                break;
-            from = comma + 1;
-        }
+    // Text that is not UTF-8 has no lines.
+    const std::vector<korvo::file::KitListLine> lines = korvo::file::splitKitList(text);
+    for (std::size_t piece = 0; piece < lines.size() && piece < std::size_t(kMaxTracks); ++piece) {
+        const std::vector<std::string>& fields = lines[piece].fields;
         if (fields.size() < 3)
             continue;
         // A slot number saturates at the int limits; one less is taken in 64 bits.

@@ -3,6 +3,7 @@
 #include "engine/file/InstParamFile.h"
 #include "engine/file/SafeFileWrite.h"
 #include "engine/file/TextConversion.h"
+#include "engine/file/TextLines.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/KitLock.h"
 #include "platform/api/Dialogs.h"
@@ -143,30 +144,18 @@ std::vector<KitListLine> splitKitList(const std::string& text)
     std::vector<KitListLine> lines;
     if (!isValidUtf8(text))
         return lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        // A line ends at CR LF or at a bare LF (a list saved by an ordinary text editor); a
-        // last line without either still counts.
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end + 1;
-        if (end == std::string::npos)
-            end = next = text.size();
-        else if (end > start && text[end - 1] == '\r')
-            --end;
+    forEachKitListLine(text, ZeroByte::isText, [&](std::string_view lineText) {
         KitListLine line;
-        std::size_t fieldStart = start;
+        std::size_t fieldStart = 0;
         for (;;) {
-            const std::size_t comma = text.find(',', fieldStart);
-            if (comma == std::string::npos || comma >= end) {
-                line.fields.push_back(text.substr(fieldStart, end - fieldStart));
+            const std::size_t comma = lineText.find(',', fieldStart);
+            line.fields.emplace_back(lineText.substr(fieldStart, comma - fieldStart));
+            if (comma == std::string_view::npos)
                 break;
-            }
-            line.fields.push_back(text.substr(fieldStart, comma - fieldStart));
             fieldStart = comma + 1;
         }
         lines.push_back(std::move(line));
-        start = next;
-    }
+    });
     return lines;
 }
 

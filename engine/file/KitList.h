@@ -45,8 +45,8 @@ struct KitListLine
     std::vector<std::string> fields;
 };
 
-// The lines of a kit list's text: each ends at "\r\n" or at a bare "\n", and text after the
-// last line end is a line too. Text that is not valid UTF-8 has no lines.
+// The lines of a kit list's text (forEachKitListLine: CR LF, LF or CR end a line, a leading
+// byte-order mark is skipped). Text that is not valid UTF-8 has no lines.
 std::vector<KitListLine> splitKitList(const std::string& text);
 
 // Numbers as the platform's string values read them: leading white space, an optional

@@ -2,6 +2,7 @@
 
 #include "engine/file/SafeFileWrite.h"
 #include "engine/file/TextConversion.h"
+#include "engine/file/TextLines.h"
 #include "plugin/processor/ParameterDocument.h"
 
 #include <algorithm>
@@ -286,7 +287,8 @@ void DecodeBiquad(const juce::XmlElement* element, ParameterBiquad* biquad)
     }
     if (auto* gain = childNoCase(element, "m_gain")) {
         const float v = readSingle(*gain);
-        if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
+        if (std::isfinite(v) &&
+            within(dB(v), ParameterPartial::minLevel, ParameterPartial::maxLevel))
             biquad->setGain(dB(v));
     }
     if (auto* thru = childNoCase(element, "m_bThru"))
@@ -351,7 +353,8 @@ void DecodePartial(const juce::XmlElement* element, int partial, ParameterInst* 
             p.mBiquad2->setLevel(dB(finiteOrZero(readSingle(*child))));
         } else if (tag == "m_partialLevel") {
             const float v = readSingle(*child);
-            if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
+            if (std::isfinite(v) &&
+                within(dB(v), ParameterPartial::minLevel, ParameterPartial::maxLevel))
                 p.setLevel(dB(v));
         } else if (tag == "m_amdModDCOffset") {
             const float v = readSingle(*child);
@@ -440,21 +443,13 @@ void applyLineValues(const KitLine& k, ParameterInst& inst)
     inst.setPan(k.pan);                                        // takes 0..127 only
 }
 
-// Calls each(line) for the lines of text: a line ends at LF, CR, CR LF or a zero byte; a
-// last line without an end counts, an end at the very end starts no further line.
+// Calls each(line) for the lines of the list as text: the application's line rule, and a zero
+// byte ends a line too, as the framework's line reader has it.
 template <typename Each> void forEachLine(const std::string& bytes, Each each)
 {
-    size_t start = 0;
-    const size_t n = bytes.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\0')
-            ++end;
-        each(utf8Text(bytes.data() + start, end - start));
-        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    korvo::file::forEachKitListLine(
+        bytes, korvo::file::ZeroByte::endsLine,
+        [&](std::string_view line) { each(utf8Text(line.data(), line.size())); });
 }
 
 } // namespace
@@ -541,7 +536,7 @@ void ParamImport::applyInstrumentDocument(const juce::XmlElement& document, Korv
                     inst->setNoteNum(note);
             } else if (tag == "m_voiceLevel") {
                 const float level = 20.0f * std::log10(readSingle(*field));
-                if (within(level, -100.0f, 0.0f))
+                if (within(level, ParameterInst::minLevel, ParameterInst::maxLevel))
                     inst->setLevel(level);
                 ++running; // the next record goes to the next instrument, stored or not
             } else if (tag.startsWith("m_partialParam")) {

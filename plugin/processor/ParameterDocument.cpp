@@ -373,6 +373,28 @@ void readFloatField(const juce::XmlElement* parent, juce::StringRef name, Field&
         field = ParameterDocument::readFloat(e->getAllSubText());
 }
 
+// A level or pan that a sounding voice applies as it stands: kept inside lo..hi, so that a
+// damaged or foreign document can neither clip a pad nor push the pan law past a channel
+// (which inverts the other). A value that is not a number counts as lo; values inside the
+// range read as readFloatField reads them.
+template <typename Field>
+void readLimitedFloatField(const juce::XmlElement* parent, juce::StringRef name, Field& field,
+                           float lo, float hi)
+{
+    if (auto* e = findChild(parent, name)) {
+        const double d = ParameterDocument::readDouble(e->getAllSubText());
+        field = d >= double(lo) ? (d <= double(hi) ? positiveZero(float(d)) : hi) : lo;
+    }
+}
+
+template <typename Field>
+void readLimitedIntField(const juce::XmlElement* parent, juce::StringRef name, Field& field, int lo,
+                         int hi)
+{
+    if (auto* e = findChild(parent, name))
+        field = std::clamp(ParameterDocument::readInt(e->getAllSubText()), lo, hi);
+}
+
 int countElements(const juce::XmlElement& e)
 {
     int n = 0;
@@ -503,8 +525,9 @@ void readPartial(const juce::XmlElement* e, ParameterPartial& p)
     readSwitchField(met, "m_bKorvoSet", p.mMetallic->m_bKorvoSet);
     notify->post(ParamterNotify::chg_metallic_load);
 
-    readIntField(e, "mPan", p.mPan);
-    readFloatField(e, "mLevel", p.mLevel);
+    readLimitedIntField(e, "mPan", p.mPan, ParameterPartial::minPan, ParameterPartial::maxPan);
+    readLimitedFloatField(e, "mLevel", p.mLevel, ParameterPartial::minLevel,
+                          ParameterPartial::maxLevel);
     notify->post(ParamterNotify::chg_partial);
 }
 
@@ -513,8 +536,9 @@ void readInst(const juce::XmlElement* e, ParameterInst& inst)
     if (auto* name = findChild(e, "mName"))
         inst.mName = name->getAllSubText();
     readIntField(e, "mNoteNum", inst.mNoteNum);
-    readFloatField(e, "mLevel", inst.mLevel);
-    readIntField(e, "mPan", inst.mPan);
+    readLimitedFloatField(e, "mLevel", inst.mLevel, ParameterInst::minLevel,
+                          ParameterInst::maxLevel);
+    readLimitedIntField(e, "mPan", inst.mPan, ParameterInst::minPan, ParameterInst::maxPan);
     readSwitchField(e, "mNoteOffDisable", inst.mNoteOffDisable);
     for (int k = 0; k < ParameterInst::numPartials; ++k) {
         readSwitchField(e, tags().mMute[k], inst.mMute[k]);

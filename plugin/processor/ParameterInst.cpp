@@ -29,14 +29,14 @@ bool ParameterInst::setNoteNum(int v)
 
 bool ParameterInst::setLevel(float v)
 {
-    if (!(v >= -100.0f && v <= 0.0f))
+    if (!(v >= minLevel && v <= maxLevel))
         return false;
     return setAndPost(mLevel, v, mNotify, ParamterNotify::chg_inst);
 }
 
 bool ParameterInst::setPan(int v)
 {
-    if (v < 0 || v > 127)
+    if (v < minPan || v > maxPan)
         return false;
     return setAndPost(mPan, v, mNotify, ParamterNotify::chg_inst);
 }

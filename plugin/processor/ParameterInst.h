@@ -14,6 +14,11 @@ class ParameterInst
 {
 public:
     static constexpr int numPartials = 8;
+    // What the level and pan take; the document reader keeps stored values inside them.
+    static constexpr float minLevel = -100.0f; // dB
+    static constexpr float maxLevel = 0.0f;
+    static constexpr int minPan = 0;
+    static constexpr int maxPan = 127;
 
     explicit ParameterInst(ParamterNotify* notify);
     ParameterInst(const ParameterInst&) = delete;
@@ -42,8 +47,8 @@ public:
     juce::String mName{"BD1"};
     // Read on the note and render paths without the lock.
     RelaxedAtomic<int> mNoteNum{35};
-    RelaxedAtomic<float> mLevel{0.0f}; // dB, -100..0
-    RelaxedAtomic<int> mPan{64};       // 0..127, 64 centre
+    RelaxedAtomic<float> mLevel{0.0f}; // dB, minLevel..maxLevel
+    RelaxedAtomic<int> mPan{64};       // minPan..maxPan, 64 centre
     RelaxedAtomic<bool> mNoteOffDisable{false};
     bool mMute[numPartials] = {};
     int mSolo[numPartials] = {}; // 0 or 1

@@ -10,6 +10,13 @@ namespace korvo::plg {
 class ParameterPartial
 {
 public:
+    // Pan and level as the partial panel accepts them (its fader writes -100..0 dB; stored
+    // kits hold the default 1.0 dB). The document reader keeps stored values inside.
+    static constexpr int minPan = 0;
+    static constexpr int maxPan = 127;
+    static constexpr float minLevel = -100.0f; // dB
+    static constexpr float maxLevel = 100.0f;
+
     explicit ParameterPartial(ParamterNotify* notify);
     // Deep copy of every value, record, envelope and the curve; keeps the notifier. The
     // caller holds the model lock (shared) while copying.

@@ -109,30 +109,39 @@ TEST_F(KitListTest, FieldCountsDecideWhatALineSets)
     }
 }
 
-TEST_F(KitListTest, LinesEndAtCrLfOrLfAndNeedAValidSlot)
+TEST_F(KitListTest, LinesEndAtCrLfLfOrCrAfterAByteOrderMarkAndNeedAValidSlot)
 {
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case
     {
         std::string text;
-        int named; // instrument files named (each missing: one "not found" alert)
+        int named;    // instrument files named (each missing: one "not found" alert)
+        int notes[3]; // of slots 1..3 afterwards; 0 where no line set it
     };
     const Case cases[] = {
-        {"1,A.prm,35\r\n2,B.prm,38", 2},          // the last line without its line end
-        {"1,A.prm,35\n2,B.prm,38\n", 2},          // line feeds alone, as a text editor saves
-        {"1,A.prm,35\r\n2,B.prm,38\n3,C.prm", 3}, // mixed
-        {"1,A.prm,35\r\n\r\n2,B.prm\r\n", 2},     // an empty line is skipped
-        {"1,A.prm\r\n", 1},                       // two fields: the file only
+        {"1,A.prm,35\r\n2,B.prm,38", 2, {35, 38, 0}}, // the last line without its end
+        {"1,A.prm,35\n2,B.prm,38\n", 2, {35, 38, 0}}, // line feeds alone
+        {"1,A.prm,35\r2,B.prm,38\r", 2, {35, 38, 0}}, // carriage returns alone
+        {"1,A.prm,35\r\n2,B.prm,38\n3,C.prm,40\r", 3, {35, 38, 40}}, // mixed
+        {"1,A.prm,35\r\n\r\n2,B.prm\r\n", 2, {35, 0, 0}},            // an empty line is skipped
+        {"1,A.prm,35\r\r2,B.prm,38\n\r3,C.prm,40", 3, {35, 38, 40}}, // CR CR, LF CR: empty
+        {"1,A.prm\r\n", 1, {0, 0, 0}},                               // two fields: the file only
+        {bom + "1,A.prm,35\r\n2,B.prm,38\r\n", 2, {35, 38, 0}},      // the mark is skipped
+        {bom + "1,A.prm,35\r2,B.prm,38", 2, {35, 38, 0}},
+        {"1,A.prm,35\r\n" + bom + "2,B.prm,38\r\n", 1, {35, 0, 0}}, // only at the start
     };
     for (const Case& c : cases) {
+        for (int s = 0; s < 3; ++s)
+            gNoteNo[s] = 0;
         const std::size_t before = m_dialogs.alerts().size();
         g_WindowTitile = L"Before";
         writeFile(path("Kit.allprm"), c.text);
         EXPECT_TRUE(file::LoadKitParameter(path("Kit.allprm")));
         EXPECT_EQ(static_cast<int>(m_dialogs.alerts().size() - before), c.named) << c.text;
         EXPECT_EQ(g_WindowTitile, L"Kit") << c.text;
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(gNoteNo[s], c.notes[s]) << c.text << " slot " << s + 1;
     }
-    EXPECT_EQ(gNoteNo[0], 35);
-    EXPECT_EQ(gNoteNo[1], 38);
 }
 
 TEST_F(KitListTest, AListWithoutAUsableLineSaysSoAndKeepsTheTitle)

@@ -97,6 +97,35 @@ TEST_F(Import, VoiceNumberIsANoteTheLineOverrides)
     EXPECT_EQ(inst(1).mNoteNum, 50);
 }
 
+TEST_F(Import, LinesEndAtCrLfLfCrOrAZeroByteAfterAByteOrderMark)
+{
+    kit.copy("Kick.prm", "Kick.prm");
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case
+    {
+        std::string list;
+        int notes[3]; // of instruments 1..3 afterwards
+    };
+    const Case cases[] = {
+        {"1,Kick.prm,36\r\n2,Kick.prm,37\r\n", {36, 37, 35}},
+        {"1,Kick.prm,36\n2,Kick.prm,37\n3,Kick.prm,38", {36, 37, 38}},
+        {"1,Kick.prm,36\r2,Kick.prm,37\r3,Kick.prm,38\r", {36, 37, 38}},
+        {"1,Kick.prm,36\r\n2,Kick.prm,37\r3,Kick.prm,38\n", {36, 37, 38}},
+        {std::string("1,Kick.prm,36") + '\0' + "2,Kick.prm,37", {36, 37, 35}},
+        {bom + "1,Kick.prm,36\r\n2,Kick.prm,37\r\n", {36, 37, 35}},
+        {bom + "1,Kick.prm,36\r2,Kick.prm,37", {36, 37, 35}},
+        {"1,Kick.prm,36\r\n" + bom + "2,Kick.prm,37\r\n", {36, 35, 35}}, // only at the start
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i)
+            inst(i).setNoteNum(35);
+        ASSERT_TRUE(run(c.list)) << c.list;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(inst(i).mNoteNum, c.notes[i]) << c.list << " instrument " << i + 1;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(Import, MissingAndOutOfKitLines)
 {
     kit.copy("Kick.prm", "Kick.prm");

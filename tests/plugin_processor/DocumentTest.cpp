@@ -73,7 +73,8 @@ TEST(ParameterDocument, SaveLoadSaveIsByteIdentical)
     // Values that stress the number and text forms, and empty point lists.
     a->mInst[2]->setName(juce::String::fromUTF8("Sn\xc3\xa9re <&\"'>"));
     a->mInst[3]->setName("");
-    a->mInst[4]->mPan = 300;
+    a->mInst[4]->mPan = 127;
+    a->mInst[4]->mPartial[3]->setLevel(99.75f);
     a->mInst[5]->setMute(2, true);
     a->mInst[5]->setSolo(6, 1);
     a->mInst[6]->setNoteNum(-12);
@@ -111,7 +112,7 @@ TEST(ParameterDocument, SaveLoadSaveIsByteIdentical)
     EXPECT_TRUE(b->mInst[7]->mPartial[0]->mVca->mVcaEnv->mPoints.isEmpty());
     EXPECT_TRUE(b->mInst[7]->mPartial[0]->mOsc->mWaveShape->mPoints.isEmpty());
     EXPECT_EQ(b->mInst[2]->mName, a->mInst[2]->mName);
-    EXPECT_EQ(int(b->mInst[4]->mPan), 300);
+    EXPECT_EQ(int(b->mInst[4]->mPan), 127);
     EXPECT_TRUE(b->mInst[5]->mEffectiveMute[2]);
 }
 

@@ -1,5 +1,6 @@
 // The audio processor in process: host parameters, their listeners, buses, state and the
 // rendering of MIDI in pieces.
+#include "plugin/processor/ParamFileUtil.h"
 #include "plugin/processor/ParameterDocument.h"
 #include "plugin/processor/PluginProcessor.h"
 
@@ -313,6 +314,82 @@ TEST_F(Processor, PreparationIgnoresBadValuesOneByOne)
     proc->prepareToPlay(std::numeric_limits<double>::infinity(), 64);
     EXPECT_EQ(proc->mDrum->GetSamplerate(), 48000.0);
     EXPECT_EQ(proc->mDrum->GetBlockLength(), 64);
+}
+
+// Both channels of a note on the default kit's instrument 1, interleaved.
+std::vector<float> renderStereo(KorvoplgAudioProcessor& p)
+{
+    constexpr int size = 256;
+    p.prepareToPlay(44100.0, size);
+    juce::AudioBuffer<float> buffer(2, size);
+    std::vector<float> out;
+    for (int b = 0; b < 40; ++b) {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(10, 35, juce::uint8(100)), 0);
+        p.processBlock(buffer, midi);
+        for (int i = 0; i < size; ++i) {
+            out.push_back(buffer.getSample(0, i));
+            out.push_back(buffer.getSample(1, i));
+        }
+    }
+    return out;
+}
+
+// Levels and pans that a document holds beyond their ranges play as the range's ends,
+// whether the document comes as host state or as a parameter file.
+TEST_F(Processor, OutOfRangeLevelsAndPansPlayAsTheirEnds)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> path; // below mInst1
+        const char* outside;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"instrument level above", {"mLevel"}, "200", "0"},
+        {"instrument level not a number", {"mLevel"}, "nan", "-100"},
+        {"instrument level below", {"mLevel"}, "-1e9", "-100"},
+        {"instrument pan above", {"mPan"}, "300", "127"},
+        {"instrument pan below", {"mPan"}, "-64", "0"},
+        {"partial pan above", {"mPartial1", "mPan"}, "300", "127"},
+        {"partial pan below", {"mPartial2", "mPan"}, "-99999999999", "0"},
+        {"partial level above", {"mPartial1", "mLevel"}, "250", "100"},
+        {"partial level not a number", {"mPartial1", "mLevel"}, "nan", "-100"},
+    };
+    juce::MemoryBlock fresh;
+    proc->getStateInformation(fresh);
+    const auto stateWith = [&](const Case& c, const char* text) {
+        auto doc = juce::AudioProcessor::getXmlFromBinary(fresh.getData(), int(fresh.getSize()));
+        juce::XmlElement* e = doc->getChildByName("mInst1");
+        for (const char* tag : c.path)
+            e = e->getChildByName(tag);
+        e->deleteAllChildElements();
+        e->addTextElement(text);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary(*doc, state);
+        return state;
+    };
+    const juce::File file = tempHome.getChildFile("outside.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorvoplgAudioProcessor atEnd;
+        const juce::MemoryBlock endState = stateWith(c, c.end);
+        atEnd.setStateInformation(endState.getData(), int(endState.getSize()));
+        const std::vector<float> expected = renderStereo(atEnd);
+
+        const juce::MemoryBlock outside = stateWith(c, c.outside);
+        KorvoplgAudioProcessor fromHost;
+        fromHost.setStateInformation(outside.getData(), int(outside.getSize()));
+        EXPECT_EQ(renderStereo(fromHost), expected) << "host state";
+
+        ASSERT_TRUE(file.replaceWithData(outside.getData(), outside.getSize()));
+        KorvoplgAudioProcessor fromFile;
+        ASSERT_EQ(fromFile.mParam->mFileUtil->loadFromFile(file),
+                  ParamFileUtil::LoadResult::loaded);
+        EXPECT_EQ(renderStereo(fromFile), expected) << "parameter file";
+    }
 }
 
 } // namespace

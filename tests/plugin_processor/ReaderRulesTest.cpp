@@ -97,31 +97,50 @@ const Case cases[] = {
          for (int k = 0; k < 8; ++k)
              EXPECT_EQ(partial(p, 1, k).mEffectiveMute, k != 3) << k;
      }},
-    {"values are stored without range checks",
+    {"levels and pans are limited to their ranges, other values are stored as they stand",
      [](juce::XmlElement& r) {
          setText(path(r, {"mInst3", "mPan"}), "300");
          setText(path(r, {"mInst3", "mLevel"}), "12.5");
+         setText(path(r, {"mInst4", "mPan"}), "-1");
+         setText(path(r, {"mInst4", "mLevel"}), "nan");
+         setText(path(r, {"mInst5", "mLevel"}), "-23.5");
+         setText(path(r, {"mInst3", "mPartial1", "mPan"}), "128");
+         setText(path(r, {"mInst3", "mPartial1", "mLevel"}), "1e400");
+         setText(path(r, {"mInst3", "mPartial2", "mPan"}), "-2147483648");
+         setText(path(r, {"mInst3", "mPartial2", "mLevel"}), "-100.5");
+         setText(path(r, {"mInst3", "mPartial3", "mLevel"}), "nan");
+         setText(path(r, {"mInst3", "mPartial4", "mLevel"}), "99.5");
          setText(path(r, {"mInst3", "mPartial1", "Biquad2", "mFreq"}), "5");
      },
      [](KorvoParameter& p) {
-         EXPECT_EQ(int(p.mInst[2]->mPan), 300);
-         EXPECT_EQ(float(p.mInst[2]->mLevel), 12.5f);
+         EXPECT_EQ(int(p.mInst[2]->mPan), 127);
+         EXPECT_EQ(float(p.mInst[2]->mLevel), 0.0f);
+         EXPECT_EQ(int(p.mInst[3]->mPan), 0);
+         EXPECT_EQ(float(p.mInst[3]->mLevel), -100.0f); // not a number: the low end
+         EXPECT_EQ(float(p.mInst[4]->mLevel), -23.5f);
+         EXPECT_EQ(int(partial(p, 2, 0).mPan), 127);
+         EXPECT_EQ(partial(p, 2, 0).mLevel, 100.0f);
+         EXPECT_EQ(int(partial(p, 2, 1).mPan), 0);
+         EXPECT_EQ(partial(p, 2, 1).mLevel, -100.0f);
+         EXPECT_EQ(partial(p, 2, 2).mLevel, -100.0f);
+         EXPECT_EQ(partial(p, 2, 3).mLevel, 99.5f);
+         EXPECT_EQ(partial(p, 2, 4).mLevel, 1.0f); // the kit's own level, above 0 dB
          EXPECT_EQ(partial(p, 2, 0).mBiquad2->mFreq, 5.0f);
      }},
     {"integers: atoi's rules with saturation",
      [](juce::XmlElement& r) {
          setText(path(r, {"mInst4", "mNoteNum"}), " \t+42abc");
-         setText(path(r, {"mInst4", "mPan"}), "99999999999999999999");
-         setText(path(r, {"mInst4", "mPartial1", "mPan"}), "-99999999999999999999");
-         setText(path(r, {"mInst4", "mPartial2", "mPan"}), "x12");
-         setText(path(r, {"mInst4", "mPartial3", "mPan"}), "-2147483648");
+         setText(path(r, {"mInst4", "mPartial1", "mOsc", "mBaseNoteNum"}), "99999999999999999999");
+         setText(path(r, {"mInst4", "mPartial1", "mAmpMod", "mDest"}), "-99999999999999999999");
+         setText(path(r, {"mInst4", "mPartial2", "mOsc", "mType"}), "x12");
+         setText(path(r, {"mInst4", "mPartial3", "mMetallic", "m_num"}), "-2147483648");
      },
      [](KorvoParameter& p) {
          EXPECT_EQ(int(p.mInst[3]->mNoteNum), 42);
-         EXPECT_EQ(int(p.mInst[3]->mPan), INT_MAX);
-         EXPECT_EQ(int(partial(p, 3, 0).mPan), INT_MIN);
-         EXPECT_EQ(int(partial(p, 3, 1).mPan), 0);
-         EXPECT_EQ(int(partial(p, 3, 2).mPan), INT_MIN);
+         EXPECT_EQ(partial(p, 3, 0).mOsc->mBaseNoteNum, INT_MAX);
+         EXPECT_EQ(partial(p, 3, 0).mAmpMod->mDest, INT_MIN);
+         EXPECT_EQ(partial(p, 3, 1).mOsc->mType, 0);
+         EXPECT_EQ(partial(p, 3, 2).mMetallic->m_num, INT_MIN);
      }},
     {"floats: leading number, non-finite reads 0",
      [](juce::XmlElement& r) {
@@ -295,14 +314,10 @@ TEST(ParameterDocumentNumbers, ReadDoubleTakesAnyExponent)
         const char* text;
         double expected;
     } cases[] = {
-        {"1e399999999999", inf},
-        {"-2.5E+99999999999999999999", -inf},
-        {"7e-3999999999", 0.0},
-        {"1e0000000000000000000003", 1000.0},
-        {"1e308", 1e308},
-        {"12.5e2xyz e99999999999", 1250.0},
-        {"  -0.75", -0.75},
-        {"abc", 0.0},
+        {"1e399999999999", inf}, {"-2.5E+99999999999999999999", -inf},
+        {"7e-3999999999", 0.0},  {"1e0000000000000000000003", 1000.0},
+        {"1e308", 1e308},        {"12.5e2xyz e99999999999", 1250.0},
+        {"  -0.75", -0.75},      {"abc", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParameterDocument::readDouble(c.text), c.expected) << c.text;
