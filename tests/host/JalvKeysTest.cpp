@@ -2,67 +2,17 @@
 // under a window manager: a click on a mixer strip's note field opens its editor and the keys
 // typed next reach it, also when the click is the one that brings jalv's window back from
 // another window of the plug-in.
+#include "tests/host/ChildProgram.h"
 #include "tests/host/XProbe.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/WindowManager.h"
 
-#include <csignal>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace korvo::plg::test;
 using korvo::test::runMessageLoopUntil;
 
 namespace {
-
-// jalv.gtk3 with the built bundle, its JACK server and a HOME of its own, as a child.
-class Jalv
-{
-public:
-    Jalv()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvo-plg-jalv-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            return;
-        home = pattern;
-        // .../LV2/Korvo-PLG.lv2/libKorvo-PLG.so: the folder that holds the bundle.
-        const std::string lv2Folder = juce::File(KORVO_PLG_LV2_BINARY)
-                                          .getParentDirectory()
-                                          .getParentDirectory()
-                                          .getFullPathName()
-                                          .toStdString();
-        pid = ::fork();
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            ::setenv("HOME", home.c_str(), 1);
-            ::execl(KORVO_JALV_SCRIPT, KORVO_JALV_SCRIPT, lv2Folder.c_str(), KORVO_PLG_LV2_URI,
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Jalv()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            const bool ended =
-                runMessageLoopUntil([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, 10000);
-            if (!ended) {
-                ::kill(-pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-        if (!home.empty())
-            juce::File(home).deleteRecursively();
-    }
-    Jalv(const Jalv&) = delete;
-    Jalv& operator=(const Jalv&) = delete;
-
-    std::string home;
-    pid_t pid = -1;
-};
 
 // The note field of strip k (1..16) in editor coordinates.
 juce::Rectangle<int> noteField(int strip)
@@ -86,7 +36,11 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
     ASSERT_TRUE(x.ok());
     korvo::test::OpenboxSession wm(x);
     ASSERT_TRUE(wm.running());
-    Jalv jalv;
+    // .../LV2/Korvo-PLG.lv2/libKorvo-PLG.so: the folder that holds the bundle.
+    const juce::File lv2Folder =
+        juce::File(KORVO_PLG_LV2_BINARY).getParentDirectory().getParentDirectory();
+    ChildProgram jalv(
+        {KORVO_JALV_SCRIPT, lv2Folder.getFullPathName().toStdString(), KORVO_PLG_LV2_URI});
     ASSERT_GT(jalv.pid, 0);
 
     // jalv's window once the mixer is painted (the editor sits at its bottom, under jalv's
