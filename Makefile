@@ -11,7 +11,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Un
 # Everything the build and the tests need, from the distribution.
 PACKAGES := cmake ninja-build g++ pkg-config clang libclang-rt-14-dev ccache \
     juce-modules-source libboost-serialization-dev libasound2-dev libjack-jackd2-dev \
-    jackd2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool openbox lilv-utils procps \
+    jackd2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool openbox lilv-utils jalv procps \
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev \
     libxinerama-dev libxcursor-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
 

@@ -10,6 +10,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cmath>
+#include <iostream>
+#include <memory>
 
 using namespace korvo::plg::test;
 
@@ -94,7 +96,7 @@ bool waitForWindow(XWindows& x, const std::string& title, bool shown = true)
 
 // Waits until the host window shows the mixer (the plug-in's embedded window is mapped and
 // painted some time after ours).
-bool waitForMixer(XWindows& x)
+bool waitForMixer(XWindows& x, int timeoutMs = 10000)
 {
     return runMessageLoopUntil(
         [&] {
@@ -105,7 +107,20 @@ bool waitForMixer(XWindows& x)
             return image.isValid() &&
                    near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0) > 1500;
         },
-        10000);
+        timeoutMs);
+}
+
+// JUCE's embedding component answers a resize of the embedded window with a call it posts to
+// itself, which does not check that the component still exists when it runs. An editor closed
+// while the plug-in's window is still settling (its sizes go back and forth for a while after
+// it is shown) leaves such a call behind, and it crashes the host. The host lets the window
+// settle and every posted call run before it closes an editor.
+void settleBeforeClosing()
+{
+    pump(300);
+    auto ran = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([ran] { *ran = true; });
+    runMessageLoopUntil([&] { return *ran; }, 5000);
 }
 
 class HostedEditor : public ::testing::TestWithParam<const char*>
@@ -257,6 +272,40 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     EXPECT_EQ(x.find("Instrument [1]"), 0u);
 }
 
+// One instance's editor closed and opened again many times in a row, as a user does: every
+// opening draws the mixer within a second, with no input that would wake the plug-in.
+TEST_P(HostedEditor, EveryReopeningDrawsTheMixer)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    auto instance = loadKorvoPlg(format, isVst3(), 44100.0, kBlock);
+    ASSERT_NE(instance, nullptr);
+    juce::StringArray blank;
+    juce::uint32 slowest = 0;
+    for (int opening = 1; opening <= 20; ++opening) {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        const auto shown = juce::Time::getMillisecondCounter();
+        auto window = std::make_unique<HostWindow>(editor.get(), !isVst3());
+        if (waitForMixer(x, 1000)) {
+            slowest = juce::jmax(slowest, juce::Time::getMillisecondCounter() - shown);
+        } else {
+            blank.add(juce::String(opening));
+            juce::Image image;
+            saveArtifact(x, "Korvo-PLG host",
+                         juce::String("plg-host-reopened-") + GetParam() + "-" +
+                             juce::String(opening) + ".png",
+                         &image);
+        }
+        settleBeforeClosing();
+        window.reset();
+        editor.reset();
+        pump(50);
+    }
+    EXPECT_TRUE(blank.isEmpty()) << "blank openings: " << blank.joinIntoString(", ");
+    std::cout << "slowest drawn opening: " << slowest << " ms\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, HostedEditor, ::testing::Values("VST3", "LV2"));
 
 // The editor's own windows at their sizes, on a bare X server and under openbox, a few
@@ -285,15 +334,15 @@ protected:
                    std::abs(r.getY() - expected.getY()) <= 1;
         };
         const auto first = x.bounds(w);
-        EXPECT_TRUE(isExpected(first)) << "at first map " << first.toString() << ", expected "
-                                       << expected.toString();
+        EXPECT_TRUE(isExpected(first))
+            << "at first map " << first.toString() << ", expected " << expected.toString();
         for (int i = 0; i < 5; ++i) {
             nudgePointer();
             pump(100);
         }
         const auto settled = x.bounds(w);
-        EXPECT_TRUE(isExpected(settled)) << "settled at " << settled.toString() << ", expected "
-                                         << expected.toString();
+        EXPECT_TRUE(isExpected(settled))
+            << "settled at " << settled.toString() << ", expected " << expected.toString();
     }
 
     std::unique_ptr<juce::AudioPluginFormat> format;

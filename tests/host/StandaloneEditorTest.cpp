@@ -2,69 +2,19 @@
 // its window shows the editor (grabbed and probed), instrument button 1 opens the instrument
 // window, Ctrl+I after a click into the editor opens the import chooser and Escape closes
 // it, and a close request ends the program cleanly.
+#include "tests/host/ChildProgram.h"
 #include "tests/host/XProbe.h"
 #include "tests/plugin/ChangeRecorder.h"
-
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace korvo::plg::test;
 
 namespace {
 
-// The Standalone program as a child with a HOME of its own.
-class Standalone
-{
-public:
-    Standalone()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvo-plg-standalone-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            return;
-        home = pattern;
-        pid = ::fork();
-        if (pid == 0) {
-            ::setenv("HOME", home.c_str(), 1);
-            ::execl(KORVO_PLG_STANDALONE, KORVO_PLG_STANDALONE, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Standalone()
-    {
-        if (pid > 0 && !exited) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (!home.empty())
-            juce::File(home).deleteRecursively();
-    }
-    // Waits for the program's end with the message loop turning; its exit status, or -1.
-    int wait(int timeoutMs)
-    {
-        int status = 0;
-        const bool ended =
-            runMessageLoopUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
-        if (!ended)
-            return -1;
-        exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home;
-    pid_t pid = -1;
-    bool exited = false;
-};
-
 TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
 {
     XWindows x;
     ASSERT_TRUE(x.ok());
-    Standalone app;
+    ChildProgram app({KORVO_PLG_STANDALONE});
     ASSERT_GT(app.pid, 0);
 
     // The window, once the editor inside it is painted (it sits at the bottom, under the

@@ -1,0 +1,99 @@
+// Korvo-PLG's LV2 editor embedded in jalv.gtk3 (a reference LV2 host) on a private X server
+// under a window manager: a click on a mixer strip's note field opens its editor and the keys
+// typed next reach it, also when the click is the one that brings jalv's window back from
+// another window of the plug-in.
+#include "tests/host/ChildProgram.h"
+#include "tests/host/XProbe.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/WindowManager.h"
+
+#include <string>
+
+using namespace korvo::plg::test;
+using korvo::test::runMessageLoopUntil;
+
+namespace {
+
+// The note field of strip k (1..16) in editor coordinates.
+juce::Rectangle<int> noteField(int strip)
+{
+    return {8 + 64 * (strip - 1) + 5, 83 + 159, 50, 20};
+}
+
+bool samePixels(const juce::Image& image, juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (image.getPixelAt(a.getX() + x, a.getY() + y) !=
+                image.getPixelAt(b.getX() + x, b.getY() + y))
+                return false;
+    return true;
+}
+
+TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
+{
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    korvo::test::OpenboxSession wm(x);
+    ASSERT_TRUE(wm.running());
+    // .../LV2/Korvo-PLG.lv2/libKorvo-PLG.so: the folder that holds the bundle.
+    const juce::File lv2Folder =
+        juce::File(KORVO_PLG_LV2_BINARY).getParentDirectory().getParentDirectory();
+    ChildProgram jalv(
+        {KORVO_JALV_SCRIPT, lv2Folder.getFullPathName().toStdString(), KORVO_PLG_LV2_URI});
+    ASSERT_GT(jalv.pid, 0);
+
+    // jalv's window once the mixer is painted (the editor sits at its bottom, under jalv's
+    // menu bar).
+    unsigned long window = 0;
+    juce::Point<int> editor;
+    const auto grabEditor = [&](juce::Image& image) {
+        window = x.find("Korvo-PLG");
+        if (window == 0)
+            return false;
+        image = x.grab(window);
+        if (!image.isValid() || image.getWidth() < 1066 || image.getHeight() < 338)
+            return false;
+        editor = {(image.getWidth() - 1066) / 2, image.getHeight() - 338};
+        return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor,
+                    juce::Colour(0xff313131u), 0) > 1500;
+    };
+    juce::Image image;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 30000));
+    // At the top left, clear of the instrument window, which is moved below it.
+    ASSERT_EQ(xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
+    ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 5000));
+    // Every strip starts with note 35: the fields look alike until one is edited.
+    ASSERT_TRUE(samePixels(image, noteField(1) + editor, noteField(4) + editor));
+
+    // Typed into strip 1 and strip 2, strip 2 after the instrument window (a window of its
+    // own) took the focus: each field then differs from the untouched strip 4.
+    const auto typeInto = [&](int strip, const char* text) {
+        SCOPED_TRACE(strip);
+        ASSERT_EQ(clickInWindow(window, noteField(strip).getCentre() + editor), 0);
+        pump(300);
+        ASSERT_EQ(xdotool({"type", "--delay", "50", text}), 0);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        EXPECT_TRUE(runMessageLoopUntil(
+            [&] {
+                return grabEditor(image) &&
+                       !samePixels(image, noteField(strip) + editor, noteField(4) + editor);
+            },
+            5000));
+    };
+    typeInto(1, "7");
+    ASSERT_EQ(clickInWindow(window, juce::Point<int>(12 + 64 + 25, 219) + editor), 0);
+    ASSERT_TRUE(runMessageLoopUntil([&] { return x.find("Instrument [2]") != 0; }, 10000));
+    ASSERT_EQ(
+        xdotool({"windowmove", "--sync", std::to_string(x.find("Instrument [2]")), "0", "480"}), 0);
+    pump(300);
+    typeInto(2, "9");
+    saveArtifact(x, "Korvo-PLG", "plg-jalv-notes.png", &image);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return korvo::test::xvfbTestMain(argc, argv, "KORVO_PLG_JALV_XVFB", "2000x1200x24");
+}
