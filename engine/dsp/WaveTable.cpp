@@ -1,11 +1,21 @@
 #include "engine/dsp/WaveTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-}
+
+std::atomic<int> gBuilds{0};
+
+// The process's tables, counted once built.
+struct ProcessTables
+{
+    MakeWaveTable tables{44100.0};
+    ProcessTables() { gBuilds.fetch_add(1, std::memory_order_release); }
+};
+} // namespace
 
 MakeWaveTable::MakeWaveTable(double sampleRate) : m_sampleRate(sampleRate)
 {
@@ -178,6 +188,18 @@ void MakeWaveTable::setTriangleOsc()
 
 const MakeWaveTable& gWaveTable()
 {
-    static const MakeWaveTable tables(44100.0);
-    return tables;
+    static const ProcessTables process;
+    return process.tables;
 }
+
+int gWaveTableBuilds()
+{
+    return gBuilds.load(std::memory_order_acquire);
+}
+
+namespace {
+// Every program that plays the tables links this unit (the oscillators call gWaveTable), so
+// its initialiser runs at load in the application and in the plug-in's library alike: the
+// first note never waits for the build.
+[[maybe_unused]] const MakeWaveTable& gBuiltAtLoad = gWaveTable();
+} // namespace

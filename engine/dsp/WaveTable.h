@@ -85,5 +85,9 @@ private:
     WaveTableSet m_tri;
 };
 
-// The process's tables at 44100 Hz, built on first use (thread-safe).
+// The process's tables at 44100 Hz. A static initialiser of this unit builds them while the
+// program or plug-in loads, before any audio thread can run; a use from another unit's static
+// initialiser builds them then (thread-safe), so later calls only read.
 const MakeWaveTable& gWaveTable();
+// How many times the process's tables have been built (0 or 1); reading it builds nothing.
+int gWaveTableBuilds();

@@ -1,5 +1,6 @@
 #include "engine/synth/SndDrum.h"
 
+#include "engine/dsp/WaveTable.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/CriticalLock.h"
 #include "engine/synth/KitLock.h"
@@ -17,6 +18,8 @@ SndDrum gDrum;
 SndDrum::SndDrum() : m_dcCut{SndDCCut(20.0), SndDCCut(20.0)}
 {
     gbManualOffsetNote = true;
+    // The oscillators' tables exist before audio or MIDI can start a voice.
+    gWaveTable();
 }
 
 void SndDrum::Start()

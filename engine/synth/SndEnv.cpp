@@ -3,17 +3,15 @@
 #include "engine/model/ControlPointList.h"
 #include "engine/model/KitGlobals.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace {
-// Saturating conversion: out-of-range abscissas from files must not overflow an int.
-double clampToInt(double x)
+// A line keeps its abscissas as int: a count beyond that range is past every line's end.
+int lineX(std::int64_t x)
 {
-    if (!(x > double(INT_MIN))) {
-        return double(INT_MIN);
-    }
-    return x < double(INT_MAX) ? x : double(INT_MAX);
+    return x < INT_MIN ? INT_MIN : x > INT_MAX ? INT_MAX : int(x);
 }
 } // namespace
 
@@ -42,7 +40,7 @@ bool SndEnv::IsSustainPoint(int i) const
     return i >= 0 && i < Count() && m_list->list[i]->Sustain != 0;
 }
 
-double SndEnv::LineAt(const GraphLineEquation& l, Follow& f, int x)
+double SndEnv::LineAt(const GraphLineEquation& l, Follow& f, std::int64_t x)
 {
     if (f.left > 0 && x - f.x == gServiceInterval) {
         f.left -= 1;
@@ -50,7 +48,7 @@ double SndEnv::LineAt(const GraphLineEquation& l, Follow& f, int x)
         f.value *= f.factor;
         return f.value;
     }
-    const double v = l.Func(x);
+    const double v = l.Func(double(x));
     if (geometric && l.m_xAxis == GraphLineEquation::XLin && l.m_yAxis == GraphLineEquation::YLog) {
         f.x = x;
         f.value = v;
@@ -58,6 +56,11 @@ double SndEnv::LineAt(const GraphLineEquation& l, Follow& f, int x)
         f.left = std::isfinite(v) && std::isfinite(f.factor) ? kStepsPerAnchor : 0;
     }
     return v;
+}
+
+std::int64_t SndEnv::NextX(const GraphLineEquation& l) const
+{
+    return std::min(nextService - lineOrigin, std::int64_t(l.x2));
 }
 
 void SndEnv::MakeLine(std::optional<GraphLineEquation>& l, double x1, double y1, double x2,
@@ -104,6 +107,7 @@ void SndEnv::Start(int x, int y)
         nextPoint = s->nextPoint;
         finished = s->finished;
         releaseRatio = s->releaseRatio;
+        lineOrigin = 0;
         m_follow.left = 0;
         m_sustainFollow.left = 0;
         m_held = false;
@@ -129,6 +133,7 @@ void SndEnv::Start(int x, int y)
     nextPoint = -1;
     finished = false;
     releaseRatio = 1.0;
+    lineOrigin = 0;
     m_follow.left = 0;
     m_sustainFollow.left = 0;
     m_held = false;
@@ -143,7 +148,7 @@ void SndEnv::Start(int x, int y)
         return;
     }
     MakeLine(line, Sample(0), Value(0), Sample(1), Value(1));
-    serviceValue = line->Func(nextService);
+    serviceValue = line->Func(double(NextX(*line)));
 }
 
 void SndEnv::Advance(bool atStart)
@@ -155,7 +160,8 @@ void SndEnv::Advance(bool atStart)
         const double v = Value(curPoint);
         if (IsSustainPoint(curPoint)) {
             sustainEnd = sampleCount + gSusBPInterval;
-            MakeLine(sustainLine, sampleCount, v, sustainEnd, v * gSustainRate);
+            // Counted from its start: the count may be past an int by then.
+            MakeLine(sustainLine, 0, v, gSusBPInterval, v * gSustainRate);
             stage = kSustaining;
             if (atStart) {
                 serviceValue = v;
@@ -172,7 +178,7 @@ void SndEnv::Advance(bool atStart)
             continue;
         }
         MakeLine(line, Sample(curPoint), v, Sample(nextPoint), Value(nextPoint));
-        serviceValue = line->Func(nextService);
+        serviceValue = line->Func(double(NextX(*line)));
         return;
     }
 }
@@ -194,15 +200,17 @@ void SndEnv::AdvanceRelease()
             return;
         }
         nextPoint = segment + 1;
-        const double x1 = clampToInt(double(RelSample(curPoint)) + releaseStart);
-        const double x2 = clampToInt(double(RelSample(nextPoint)) + releaseStart);
-        if (int(x1) == int(x2)) {
+        const int x1 = RelSample(curPoint);
+        const int x2 = RelSample(nextPoint);
+        if (x1 == x2) {
             segment += 1;
             curPoint = segment;
             continue;
         }
+        // Release lines count from the release, which may come after an int's range.
+        lineOrigin = releaseStart;
         MakeLine(line, x1, Value(curPoint) * releaseRatio, x2, Value(nextPoint) * releaseRatio);
-        serviceValue = line->Func(nextService);
+        serviceValue = line->Func(double(NextX(*line)));
         return;
     }
 }
@@ -229,15 +237,16 @@ bool SndEnv::ServiceTick()
 
     switch (stage) {
     case kRunning:
-        if (line && line->IsValid(sampleCount)) {
-            serviceValue = LineAt(*line, m_follow, nextService);
+        if (line && line->IsValid(lineX(sampleCount - lineOrigin))) {
+            serviceValue = LineAt(*line, m_follow, NextX(*line));
         } else {
             Advance(false);
         }
         break;
     case kSustaining:
         if (sustainLine) {
-            serviceValue = LineAt(*sustainLine, m_sustainFollow, sampleCount);
+            const std::int64_t origin = sustainEnd - sustainLine->x2;
+            serviceValue = LineAt(*sustainLine, m_sustainFollow, sampleCount - origin);
         }
         break;
     case kReleaseRequested: {
@@ -253,8 +262,8 @@ bool SndEnv::ServiceTick()
         break;
     }
     case kReleasing:
-        if (curPoint >= 0 && line && line->IsValid(sampleCount)) {
-            serviceValue = LineAt(*line, m_follow, sampleCount);
+        if (curPoint >= 0 && line && line->IsValid(lineX(sampleCount - lineOrigin))) {
+            serviceValue = LineAt(*line, m_follow, sampleCount - lineOrigin);
         } else {
             AdvanceRelease();
         }

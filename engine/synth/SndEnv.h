@@ -6,6 +6,7 @@
 #include "engine/dsp/GraphLineEquation.h"
 #include "engine/synth/SndObj.h"
 
+#include <cstdint>
 #include <optional>
 
 class ControlPointList;
@@ -50,7 +51,7 @@ public:
     // many IncCurSample calls would.
     int QuietRun(int n) const
     {
-        const long long t = (long long)nextService - sampleCount;
+        const std::int64_t t = nextService - sampleCount;
         return t <= 0 || t > n ? n : int(t - 1);
     }
     void Skip(int n) { sampleCount += n; }
@@ -67,7 +68,8 @@ public:
     int stage = kRunning;
     int xAxis = GraphLineEquation::XLin;
     int yAxis = GraphLineEquation::YLog;
-    int sampleCount = 0;
+    // 64-bit: a voice held for hours must not run its counters over.
+    std::int64_t sampleCount = 0;
     double currentLevel = 0.0;
     int segment = 0;
     int curPoint = -1;  // index of the current breakpoint, -1 when cleared
@@ -76,14 +78,17 @@ public:
     // Held by value: a segment change never allocates on the audio thread.
     std::optional<GraphLineEquation> line;
     bool isOff = true;
-    int nextService = 0;
+    std::int64_t nextService = 0;
     double serviceValue = 0.0;
     double firstValue = 0.0;
-    int releaseStart = 0;
-    int sustainEnd = 0;
+    std::int64_t releaseStart = 0;
+    std::int64_t sustainEnd = 0;
     bool finished = false;
     std::optional<GraphLineEquation> sustainLine;
     double releaseRatio = 1.0;
+    // The count at which the current line's abscissas are 0: 0 for the running segments,
+    // releaseStart for the release segments.
+    std::int64_t lineOrigin = 0;
     // Values read as amplitudes or cutoffs may follow a segment by a constant factor per
     // service interval instead of a power function each time (relative difference about
     // 1e-14, re-anchored every kStepsPerAnchor services). The pitch envelope leaves this off:
@@ -96,13 +101,16 @@ private:
     // The last value taken from a line and the factor to the value one interval on.
     struct Follow
     {
-        int x = 0;
+        std::int64_t x = 0;
         int left = 0; // factor steps before the next exact value; 0: none valid
         double value = 0.0;
         double factor = 1.0;
     };
     // l at x, by the factor when x is one service interval past the last value taken.
-    double LineAt(const GraphLineEquation& l, Follow& f, int x);
+    double LineAt(const GraphLineEquation& l, Follow& f, std::int64_t x);
+    // Where a line is taken for the next service point: never past the line's end, so a
+    // segment ending between two service points gives its end point, not a value beyond it.
+    std::int64_t NextX(const GraphLineEquation& l) const;
     Follow m_follow;
     Follow m_sustainFollow;
     // The walk has passed its last segment: every service gives m_heldValue (the list is the

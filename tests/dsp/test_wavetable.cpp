@@ -50,6 +50,18 @@ int countRisingZeroCrossings(TableOsc& osc, int samples, double duty = 0.5)
 
 } // namespace
 
+// The process's tables are built while the program loads, once: each test runs in a process
+// of its own, so nothing has asked for them before this test starts.
+TEST(WaveTable, ProcessTablesAreBuiltAtLoadAndOnlyOnce)
+{
+    EXPECT_EQ(gWaveTableBuilds(), 1);
+    TableOsc osc(TableOsc::Saw, 44100.0);
+    osc.Start(440.0, 0.0, 440.0);
+    EXPECT_TRUE(std::isfinite(osc.Generate(0.5)));
+    EXPECT_EQ(&gWaveTable(), &gWaveTable());
+    EXPECT_EQ(gWaveTableBuilds(), 1);
+}
+
 TEST(WaveTable, SetsAt44100HaveTheSpecifiedShape)
 {
     const MakeWaveTable& w = gWaveTable();

@@ -21,7 +21,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Envelope player: a tick every 16 samples gives the value 16 samples ahead.
+// Envelope player: a tick every 16 samples gives the value 16 samples ahead, or the segment's
+// end point when the segment ends before then.
 struct RefEnv
 {
     std::vector<std::pair<float, float>> pts;
@@ -31,7 +32,7 @@ struct RefEnv
     int seg = 0;
     bool last = false, finished = false;
     double value = 1.0, start = 1.0;
-    double slope = 0.0, offset = 0.0;
+    double slope = 0.0, offset = 0.0, end = 0.0;
     long x1 = 0, x2 = 0;
 
     double val(int i) const
@@ -47,8 +48,9 @@ struct RefEnv
         offset = std::log10(y1) - slope * a;
         x1 = long(a);
         x2 = long(b);
+        end = b;
     }
-    double at(long x) const { return std::pow(10.0, slope * double(x) + offset); }
+    double at(long x) const { return std::pow(10.0, slope * std::min(double(x), end) + offset); }
     void begin()
     {
         start = value = val(0);

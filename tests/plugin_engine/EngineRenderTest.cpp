@@ -5,9 +5,11 @@
 #include "engine/dsp/XorShiftNoise.h"
 #include "plugin/processor/engine/SndRandom.h"
 #include "plugin/processor/engine/SndWaveShaping.h"
+#include "tests/support/SegmentLengths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -175,6 +177,33 @@ TEST(EngineRender, NoteOffDisabledPlaysToTheEnvelopesEnd)
     // amplifier reports off one tick later, and the voice goes with that render call.
     e.render(32);
     EXPECT_EQ(e.drum.GetVoiceCount(), 0);
+}
+
+// An attack from -100 dB to -20 dB, ending on a control tick or between two, at each rate: the
+// output's peak is the level reached at the end of the attack, never above it. The partial is
+// made a constant 1 (a flat curve after the oscillator), so the output is its amplifier.
+TEST(EngineRender, AttackPeaksAtTheLevelDrawn)
+{
+    korvo::test::ForEachSegmentLength([](double rate, const korvo::test::SegmentLength& l) {
+        const float ms = float(l.Ms(rate));
+        Engine e(rate, 512);
+        makeSineInst(e.model, 0, 36);
+        ParameterPartial& p = *e.model.mInst[0]->mPartial[0];
+        p.mOsc->mWaveShapeThru = false;
+        auto& shape = p.mOsc->mWaveShape->mPoints;
+        shape.clearQuick();
+        shape.add({-1.0f, 1.0f});
+        shape.add({1.0f, 1.0f});
+        setEnv(*p.mVca->mVcaEnv, {{0.0f, -100.0f}, {ms, -20.0f}, {ms + 1000.0f, -20.0f}});
+        e.noteOn(36);
+        const auto out = e.render(4096);
+        float peak = 0.0f;
+        for (float x : out.first)
+            peak = std::max(peak, std::fabs(x));
+        const double drawn = 0.1 * kCentre;
+        EXPECT_NEAR(out.first.back(), drawn, 1e-4);
+        EXPECT_NEAR(20.0 * std::log10(peak / drawn), 0.0, 0.5);
+    });
 }
 
 int crossings(const std::vector<float>& v)

@@ -1,5 +1,6 @@
 // The audio processor in process: host parameters, their listeners, buses, state and the
 // rendering of MIDI in pieces.
+#include "engine/dsp/WaveTable.h"
 #include "plugin/processor/ParamFileUtil.h"
 #include "plugin/processor/ParameterDocument.h"
 #include "plugin/processor/PluginProcessor.h"
@@ -234,6 +235,27 @@ TEST_F(Processor, NotesStartAtTheirSampleInTheBlock)
     const std::vector<float> onset(out.begin() + 10, out.begin() + 20);
     EXPECT_GT(peak(onset), 0.0f); // sounding within its first samples
     EXPECT_GT(peak(out, 10), 1e-3f);
+}
+
+// The oscillators' tables are built while the program loads (each test runs in a process of
+// its own), before the first processor: the first note's render builds nothing.
+class ProcessorAfterLoad : public Processor
+{
+protected:
+    void SetUp() override
+    {
+        buildsBeforeProcessor = gWaveTableBuilds();
+        Processor::SetUp();
+    }
+    int buildsBeforeProcessor = -1;
+};
+
+TEST_F(ProcessorAfterLoad, WaveTablesExistBeforeTheFirstProcessorAndAreNeverRebuilt)
+{
+    EXPECT_EQ(buildsBeforeProcessor, 1);
+    proc->prepareToPlay(44100.0, 64);
+    EXPECT_GT(peak(render(35, 0, 64, 40)), 1e-3f);
+    EXPECT_EQ(gWaveTableBuilds(), 1);
 }
 
 TEST_F(Processor, LevelParameterMakesTheNextNoteQuieter)

@@ -2,21 +2,24 @@
 // its 40 ms truncation fade.
 #include "SynthFixtures.h"
 
+#include "engine/model/KitGlobals.h"
 #include "engine/model/PartialParam.h"
 #include "engine/synth/SndEnv.h"
 #include "engine/synth/SndVCA.h"
+#include "tests/support/SegmentLengths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Sample count at which the envelope first reports off, or -1 within `limit` samples.
-int offAt(SndEnv& env, int limit)
+std::int64_t offAt(SndEnv& env, int limit)
 {
     for (int i = 0; i < limit; ++i) {
         env.IncCurSample();
@@ -28,7 +31,7 @@ int offAt(SndEnv& env, int limit)
 }
 
 // Runs to sample count `target` and returns the service value then.
-double serviceAt(SndEnv& env, int target)
+double serviceAt(SndEnv& env, std::int64_t target)
 {
     while (env.sampleCount < target) {
         env.IncCurSample();
@@ -235,6 +238,93 @@ TEST(SndEnv, ReleaseWithoutSustainPointOrAfterTheEndChangesNothing)
     serviceAt(done, done.sampleCount + 64);
     EXPECT_TRUE(done.IsOFF());
     EXPECT_EQ(done.stage, SndEnv::kDone);
+}
+
+// The engine's rate for the life of a scope.
+struct RateScope
+{
+    explicit RateScope(int rate) { gSamplerate = rate; }
+    ~RateScope() { gSamplerate = saved; }
+    int saved = gSamplerate;
+};
+
+// Peak of an amplitude stage's output over ones, for n samples.
+double peakOver(SndVCA& vca, int n)
+{
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double x = 1.0;
+        vca.Generate(&x, 1, 1.0);
+        peak = std::max(peak, std::fabs(x));
+    }
+    return peak;
+}
+
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+// A steep attack from -100 dB to -20 dB reaches -20 dB and no more, whatever its length.
+TEST(SndVCA, AttackPeaksAtTheLevelDrawn)
+{
+    korvo::test::ForEachSegmentLength([](double rate, const korvo::test::SegmentLength& l) {
+        const RateScope scope{int(rate)};
+        const int n = l.Samples(rate);
+        EnvParam p;
+        setPoints(p.m_controlPoints, {{0, 1e-05}, {n, 0.1}, {n + int(rate), 0.1}});
+        SndVCA vca;
+        vca.SetParam(&p);
+        vca.Start(false);
+        EXPECT_NEAR(decibels(peakOver(vca, n + 4096) / 0.1), 0.0, 0.5);
+    });
+}
+
+// A release that rises by 20 dB after the sustain point reaches its point (scaled to the
+// level at the release) and no more.
+TEST(SndVCA, ReleasePeaksAtTheLevelDrawn)
+{
+    korvo::test::ForEachSegmentLength([](double rate, const korvo::test::SegmentLength& l) {
+        const RateScope scope{int(rate)};
+        const int n = l.Samples(rate);
+        const int hold = 16 + n + int(rate) / 2;
+        EnvParam p;
+        setPoints(p.m_controlPoints,
+                  {{0, 1e-05}, {16, 0.01, true}, {16 + n, 0.1}, {hold, 0.1}, {hold + 1000, 1e-05}});
+        SndVCA vca;
+        vca.SetParam(&p);
+        vca.Start(false);
+        peakOver(vca, 1000);
+        ASSERT_TRUE(vca.IsSustain());
+        vca.StartRelease();
+        const double peak = peakOver(vca, n + 4096);
+        EXPECT_NEAR(decibels(peak / (0.1 * vca.m_env.releaseRatio)), 0.0, 0.5);
+    });
+}
+
+// The counters are 64-bit: a note held past 2^31 samples keeps its sustain decay and its
+// release.
+TEST(SndEnv, HeldPastTwoToTheThirtyOneSamplesStillReleases)
+{
+    ControlPointList list;
+    setPoints(list, {{0, 1.0}, {160, 0.8, true}, {1760, 0.1}});
+    SndEnv env;
+    env.SetParam(&list);
+    serviceAt(env, 320);
+    ASSERT_TRUE(env.IsSustain());
+    // Over the hours of sustain without walking them: the service point before 2^31 + 16000.
+    const std::int64_t later = (std::int64_t(1) << 31) + 1000 * 16;
+    env.sampleCount = later - 16;
+    env.nextService = later;
+    serviceAt(env, later);
+    EXPECT_TRUE(env.IsSustain());
+    EXPECT_TRUE(std::isfinite(env.GetServiceValue()));
+    env.SetCurrentLevel(0.4);
+    env.StartRelease();
+    serviceAt(env, later + 16); // the request
+    serviceAt(env, later + 32); // the release line from 0.4 toward 0.05 over 1600 samples
+    EXPECT_NEAR(serviceAt(env, later + 32 + 800), 0.4 * std::pow(0.125, 800.0 / 1600.0), 1e-9);
+    EXPECT_EQ(offAt(env, 2000), later + 32 + 1616);
 }
 
 TEST(SndVCA, FollowsItsEnvelopeAndGoesOffOneServiceAfterIt)

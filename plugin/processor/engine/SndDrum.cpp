@@ -1,5 +1,6 @@
 #include "plugin/processor/engine/SndDrum.h"
 
+#include "engine/dsp/WaveTable.h"
 #include "plugin/processor/KorvoParameter.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ SndDrum::SndDrum(KorvoParameter* model) : m_param(model)
     m_fitted.resize(size_t(KorvoParameter::numInsts) * SndVoice::numPartials);
     if (m_param != nullptr)
         m_param->mDrum = this;
+    // Built at load already; should that ever not hold, the processor's construction builds
+    // them, never the first note on the audio thread.
+    gWaveTable();
     m_started = true;
 }
 

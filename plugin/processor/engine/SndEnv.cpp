@@ -43,6 +43,7 @@ void SndEnv::BuildSegment(int i)
         return;
     }
     const double span = x2 - double(m_lineStart);
+    m_lineEndPos = x2;
     m_lineScale = span > kMaxLineSpan ? span / kMaxLineSpan : 1.0;
     m_line.emplace(GraphLineEquation::XLin, GraphLineEquation::YLog,
                    (x1 - double(m_lineStart)) / m_lineScale, PointValue(i), span / m_lineScale,
@@ -63,8 +64,20 @@ double SndEnv::SegmentValue(std::int64_t x) const
     return m_line->Func(double(x - m_lineStart) / m_lineScale);
 }
 
+double SndEnv::NextValue(std::int64_t x) const
+{
+    if (!m_line || double(x) <= m_lineEndPos)
+        return SegmentValue(x);
+    return m_line->Func((m_lineEndPos - double(m_lineStart)) / m_lineScale);
+}
+
 double SndEnv::FollowedValue(std::int64_t x)
 {
+    // The tick after the segment's end takes the end point exactly.
+    if (m_line && double(x) > m_lineEndPos) {
+        m_factorTicks = 0;
+        return NextValue(x);
+    }
     if (m_byFactor && m_line && ++m_factorTicks < kExactEvery) {
         const double v = m_value * m_factor;
         if (std::isfinite(v))
@@ -97,7 +110,7 @@ void SndEnv::Start(GraphLineEquation::AxisType, GraphLineEquation::AxisType)
         return;
     }
     BuildSegment(0);
-    m_value = SegmentValue(SndObj::kServiceInterval);
+    m_value = NextValue(SndObj::kServiceInterval);
 }
 
 bool SndEnv::Tick()
@@ -123,7 +136,7 @@ bool SndEnv::Tick()
                     return true;
                 }
                 BuildSegment(m_segment);
-                m_value = SegmentValue(m_nextTick);
+                m_value = NextValue(m_nextTick);
             } else {
                 m_value = FollowedValue(m_nextTick);
             }

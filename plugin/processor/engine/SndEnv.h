@@ -74,7 +74,10 @@ private:
     bool InSegment(std::int64_t x) const;
     // The value at x of the current segment, or the next point's value without a line.
     double SegmentValue(std::int64_t x) const;
-    // SegmentValue(x) for the tick after the one that gave m_value, on the same line.
+    // The value for the tick at x: the segment's value at x, or at its end when x is past it,
+    // so a segment ending between two ticks never carries the value beyond its end point.
+    double NextValue(std::int64_t x) const;
+    // NextValue(x) for the tick after the one that gave m_value, on the same line.
     double FollowedValue(std::int64_t x);
 
     int m_state = Running;
@@ -84,7 +87,8 @@ private:
     std::optional<GraphLineEquation> m_line;
     std::int64_t m_lineStart = 0; // [start, end) in samples
     std::int64_t m_lineEnd = 0;
-    double m_lineScale = 1.0; // x units per line unit, so the line's int bounds never overflow
+    double m_lineEndPos = 0.0; // the end point's exact position in samples
+    double m_lineScale = 1.0;  // x units per line unit, so the line's int bounds never overflow
     bool m_finished = false;
     std::int64_t m_nextTick = 16;
     double m_value = 1.0;
@@ -93,8 +97,8 @@ private:
     bool m_isDb = true;
     bool m_byFactor = false;
     bool m_settled = false; // no point left to reach, the end (if any) taken
-    double m_factor = 1.0; // the line's ratio over one tick
-    int m_factorTicks = 0; // ticks followed by the factor since the last exact value
+    double m_factor = 1.0;  // the line's ratio over one tick
+    int m_factorTicks = 0;  // ticks followed by the factor since the last exact value
     double m_rate = 44100.0;
 };
 
