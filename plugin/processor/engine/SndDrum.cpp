@@ -65,6 +65,42 @@ void SndDrum::Prepare(double sampleRate, int blockLength)
         m_sampleRate.store(sampleRate, std::memory_order_relaxed);
         forEachLiveVoice(m_voices, [&](SndVoice& v) { v.SetSamplerate(sampleRate); });
     }
+    KeepSpareVoices();
+}
+
+void SndDrum::KeepSpareVoices()
+{
+    // The first notes after loading take voices made here, on the host's preparing thread,
+    // so the audio thread neither allocates them nor touches their memory for the first time.
+    // Each is started once on its instrument, with a noise and random source of its own, so
+    // it holds room for that instrument's copies and the engine's sequences stay untouched.
+    const int length = GetBlockLength();
+    const double rate = GetSamplerate();
+    korvo::dsp::XorShiftNoise noise;
+    SndRandom random;
+    for (int inst = 0;; inst = (inst + 1) % KorvoParameter::numInsts) {
+        {
+            const juce::ScopedLock sl(cObj);
+            if (m_spare.size() >= size_t(kPreparedVoices))
+                return;
+        }
+        try {
+            auto voice = std::make_unique<SndVoice>();
+            voice->ChangeBuffSize(length);
+            if (m_param != nullptr) {
+                const ModelReadLock model(m_param->mLock);
+                voice->Start(inst, m_param->mInst[inst], 100, false, rate, length, &noise, &random,
+                             nullptr);
+            }
+            const juce::ScopedLock sl(cObj);
+            const size_t owned = m_voices.size() + m_spare.size() + 1;
+            if (m_spare.capacity() < owned)
+                m_spare.reserve(std::max(owned, 2 * m_spare.capacity()));
+            m_spare.push_back(voice.release());
+        } catch (const std::bad_alloc&) {
+            return; // the notes make their own voices then
+        }
+    }
 }
 
 void SndDrum::StartVoice(int inst, int velocity, bool flag)

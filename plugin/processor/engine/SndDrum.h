@@ -82,6 +82,9 @@ private:
     int RenderPiece(float* left, float* right, int frames);
     // A spare voice made fresh, else a new one; null when memory ran out.
     SndVoice* NewVoice();
+    // Makes spare voices, with room for the block length, up to one per instrument.
+    void KeepSpareVoices();
+    static constexpr int kPreparedVoices = 16;
 
     std::vector<SndVoice*> m_voices; // owned; guarded by cObj
     // Voices the render pass has removed, kept for the next note starts with the room they
