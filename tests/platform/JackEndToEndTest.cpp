@@ -33,7 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 // Records one port into a buffer sized in advance (the process callback allocates nothing).
 class Recorder
 {
@@ -185,8 +184,7 @@ class JackEndToEnd : public ::testing::TestWithParam<int>
 TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 {
     const int rate = GetParam();
-    JackTestServer server("korvo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rate),
-                          rate);
+    JackTestServer server("korvo-e2e-" + std::to_string(rate), rate);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
     juce::MessageManager::getInstance();
 
