@@ -65,6 +65,10 @@ function(korvo_add_test name)
         if(serial)
             set(serial_text " RUN_SERIAL TRUE")
         endif()
+        if(jack_servers)
+            list(JOIN jack_servers " " jack_servers_text)
+            string(APPEND serial_text " ${jack_servers_text}")
+        endif()
         set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
         file(WRITE "${labels_file}"
              "if(${name}_TESTS)\n"

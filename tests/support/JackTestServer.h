@@ -9,6 +9,8 @@
 // clean-up whenever this process ends, by a crash or a kill too.
 #pragma once
 
+#include "tests/support/JackRegistry.h"
+
 #include <jack/jack.h>
 
 #include <chrono>
@@ -27,12 +29,13 @@ class JackTestServer
 {
 public:
     JackTestServer(const std::string& name, int rate, int playbackPorts = 0)
+        : m_rate(rate), m_playbackPorts(playbackPorts)
     {
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         for (int attempt = 1; attempt <= kNames; ++attempt) {
             m_name = attempt == 1 ? name : name + "-" + std::to_string(attempt);
-            if (start(rate, playbackPorts)) {
+            if (start(true)) {
                 m_ready = waitUntilUp();
                 return;
             }
@@ -61,21 +64,21 @@ private:
 
     // True once jackd holds its name in the registry. It says so on its output only then,
     // after the check for a live server of that name, which makes it give up.
-    bool start(int rate, int playbackPorts)
+    bool start(bool listed)
     {
         char outputPath[] = "/tmp/korvo-jackd-XXXXXX";
         const int output = ::mkstemp(outputPath);
         if (output < 0)
             return false;
         ::unlink(outputPath);
-        const std::string rateText = std::to_string(rate);
-        const std::string portsText = std::to_string(playbackPorts);
+        const std::string rateText = std::to_string(m_rate);
+        const std::string portsText = std::to_string(m_playbackPorts);
         std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime", "-d",
                                       "dummy", "-r"};
         args.push_back(rateText.c_str());
         args.push_back("-p");
         args.push_back("256");
-        if (playbackPorts > 0) {
+        if (m_playbackPorts > 0) {
             args.push_back("-P");
             args.push_back(portsText.c_str());
         }
@@ -110,7 +113,7 @@ private:
             }
         }
         ::close(output);
-        if (registered) {
+        if (registered && listed) {
             ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
             record();
         }
@@ -136,9 +139,36 @@ private:
         return false;
     }
 
+    // jackd at times skips its clean-up when a client's process was killed under it (a
+    // program stopped the hard way): a server of the same name, stopped at once with no
+    // client, reclaims the entry.
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        const pid_t pid = m_pid;
+        terminate();
+        if (leftItsEntry(pid)) {
+            start(false);
+            terminate();
+        }
+        m_pid = -1;
+    }
+
+    bool leftItsEntry(pid_t pid) const
+    {
+        const auto servers = JackRegistry::servers();
+        if (!servers)
+            return true;
+        for (const auto& server : *servers)
+            if (server.pid == pid && server.name == m_name)
+                return true;
+        return false;
+    }
+
     // A server killed before its clean-up keeps its entry until a server of its name starts:
     // it is given all the time it takes, however busy the machine.
-    void stop()
+    void terminate()
     {
         if (m_pid <= 0)
             return;
@@ -169,6 +199,8 @@ private:
         }
     }
 
+    int m_rate;
+    int m_playbackPorts;
     std::string m_name;
     pid_t m_pid = -1;
     bool m_ready = false;
