@@ -49,10 +49,6 @@ build: configure
 # threading tests. The plain and ThreadSanitizer builds use GCC and the ASan + UBSan build
 # clang, so every change is compiled by both compilers.
 test-main: build
-	@# A JACK server killed before its clean-up (a test run cut short) leaves its entry in
-	@# JACK's shared registry, which has room for only a few servers, and the end-to-end tests
-	@# start theirs in parallel. With no JACK server running, every entry is stale.
-	@pgrep -x jackd >/dev/null || pgrep -x jackdmp >/dev/null || rm -f /dev/shm/jack-shm-registry
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup

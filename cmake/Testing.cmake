@@ -2,10 +2,15 @@
 # One GoogleTest executable; every test case in it becomes a CTest test with the labels.
 # KORVO_ONLY_LABELS (a list) restricts a configuration to the tests carrying one of them,
 # so the sanitizer builds compile only what they run.
+#
+# End-to-end tests list the JACK servers they run in KORVO_JACK_SERVERS_FILE; a test given
+# JACK_REGISTRY_CHECK runs after all of them in a run (a fixture's clean-up) and finds
+# whether any of those servers left its entry in JACK's shared registry.
 set(KORVO_ONLY_LABELS "" CACHE STRING "Build only tests carrying one of these labels")
+set(KORVO_JACK_SERVERS_FILE "${CMAKE_BINARY_DIR}/jack-servers.txt")
 
 function(korvo_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "JACK_REGISTRY_CHECK" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
@@ -33,6 +38,15 @@ function(korvo_add_test name)
     if(NOT serial)
         set(no_display ENVIRONMENT "DISPLAY=no-display")
     endif()
+    set(jack_servers "")
+    if(T_JACK_REGISTRY_CHECK)
+        set(jack_servers FIXTURES_CLEANUP korvo_jack_servers)
+    elseif("e2e" IN_LIST T_LABELS)
+        set(jack_servers FIXTURES_REQUIRED korvo_jack_servers)
+    endif()
+    if(jack_servers)
+        list(APPEND jack_servers ENVIRONMENT "KORVO_JACK_SERVERS=${KORVO_JACK_SERVERS_FILE}")
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     korvo_warnings(${name})
@@ -40,7 +54,7 @@ function(korvo_add_test name)
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial} ${no_display})
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 ${serial} ${no_display} ${jack_servers})
     # The discovery passes its properties through argument lists that split a list value: a
     # test would keep only its first label, and the words after it would be read as property
     # names (so RUN_SERIAL was lost). Set the whole list, and again the properties after it,
@@ -50,6 +64,10 @@ function(korvo_add_test name)
         set(serial_text "")
         if(serial)
             set(serial_text " RUN_SERIAL TRUE")
+        endif()
+        if(jack_servers)
+            list(JOIN jack_servers " " jack_servers_text)
+            string(APPEND serial_text " ${jack_servers_text}")
         endif()
         set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
         file(WRITE "${labels_file}"

@@ -152,7 +152,7 @@ struct KorvoSession
 {
     explicit KorvoSession(const std::string& tag, const std::string& settings = {},
                           const std::vector<std::string>& extraEnv = {})
-        : server("korvo-" + tag + "-" + std::to_string(::getpid()), kRate), client(kRate * 8),
+        : server("korvo-" + tag, kRate), client(kRate * 8),
           log(artifactDir() / ("korvo-" + tag + ".log")),
           korvo(KORVO_APP_PATH, server.name(), log, settings, extraEnv)
     {

@@ -69,7 +69,7 @@ TEST(KorvoEndToEnd, PlaysNote35FromJackMidiAndStoresSettingsOnClose)
 
     XWindows x;
     ASSERT_TRUE(x.ok()) << "no X display (the test runs itself under xvfb-run)";
-    JackTestServer server("korvo-app-e2e-" + std::to_string(::getpid()), kRate);
+    JackTestServer server("korvo-app-e2e", kRate);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
 
     const std::size_t frames = kRate * 2;

@@ -109,8 +109,7 @@ struct SequencerSession
     static constexpr int kSampleRate = 44100;
 
     SequencerSession(const std::string& name, std::size_t frames, const std::string& logName)
-        : server(name + "-" + std::to_string(::getpid()), kSampleRate), client(frames),
-          log((artifactDir() / logName).string())
+        : server(name, kSampleRate), client(frames), log((artifactDir() / logName).string())
     {
     }
 

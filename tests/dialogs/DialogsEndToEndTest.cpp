@@ -259,7 +259,7 @@ protected:
 
     fs::path artifacts, config;
     XWindows x;
-    JackTestServer server{"korvo-dialogs-e2e-" + std::to_string(::getpid()), kRate, 4};
+    JackTestServer server{"korvo-dialogs-server", kRate, 4};
     Recorder recorder{kRate};
     pid_t korvo = -1;
     unsigned long mainWindow = 0;

@@ -7,9 +7,10 @@ app=$1
 tmp=$(mktemp -d)
 # Its own HOME: the Standalone keeps its device settings in ~/.config/Korvo-PLG.settings.
 export HOME="$tmp"
-# A server of our own, so parallel tests and a user's server are left alone.
-server="korvo-plg-$$"
-export JACK_DEFAULT_SERVER="$server"
+# A server of our own, so parallel tests and a user's server are left alone. Its name is
+# stable: JACK's registry has room for only 8 servers and reclaims the entry of a server
+# killed before its clean-up only for a server of the same name.
+server=""
 
 jackd_pid=""
 app_pid=""
@@ -31,32 +32,33 @@ fail() {
     exit 1
 }
 
-other_jackd_runs() {
-    for c in /proc/[0-9]*/comm; do
-        case "$(cat "$c" 2>/dev/null)" in jackd|jackdmp) return 0 ;; esac
-    done
-    return 1
-}
-
+# jackd says it is starting once it holds its name in the registry, so a client reaches our
+# server and no other of that name; it stops with its clean-up when this script ends.
 start_jackd() {
-    jackd -n "$server" --no-realtime -d dummy -r 44100 -p 256 >"$tmp/jackd.log" 2>&1 &
+    server=$1
+    export JACK_DEFAULT_SERVER="$server"
+    setpriv --pdeathsig TERM jackd -n "$server" --no-realtime -d dummy -r 44100 -p 256 \
+        >"$tmp/jackd.log" 2>&1 &
     jackd_pid=$!
     i=0
+    until grep -q "JACK server starting" "$tmp/jackd.log"; do
+        kill -0 "$jackd_pid" 2>/dev/null || { wait "$jackd_pid"; jackd_pid=""; return 1; }
+        i=$((i + 1)); [ $i -gt 200 ] && fail "the JACK server did not start"
+        sleep 0.1
+    done
+    [ -n "${KORVO_JACK_SERVERS:-}" ] && echo "$jackd_pid $server" >>"$KORVO_JACK_SERVERS"
+    i=0
     until jack_lsp >/dev/null 2>&1; do
-        kill -0 "$jackd_pid" 2>/dev/null || return 1
-        i=$((i + 1)); [ $i -gt 100 ] && fail "the JACK server did not start"
+        kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server ended"
+        i=$((i + 1)); [ $i -gt 200 ] && fail "the JACK server did not start"
         sleep 0.1
     done
 }
 
-# Servers killed without their clean-up leave stale entries in JACK's shared registry, which
-# has room for only a few; with no other jackd running they are all stale: start afresh.
-if ! start_jackd; then
-    wait "$jackd_pid" 2>/dev/null
-    other_jackd_runs && fail "the JACK server did not start"
-    rm -f /dev/shm/jack-shm-registry
-    start_jackd || fail "the JACK server did not start"
-fi
+# A further name only while live servers (parallel runs elsewhere) hold the earlier ones.
+start_jackd korvo-plg-standalone || start_jackd korvo-plg-standalone-2 ||
+    start_jackd korvo-plg-standalone-3 || start_jackd korvo-plg-standalone-4 ||
+    fail "the JACK server did not start"
 
 # JUCE's Standalone tries ALSA first when it has devices: seed its device choice with JACK.
 mkdir -p "$HOME/.config"

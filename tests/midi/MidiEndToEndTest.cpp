@@ -120,8 +120,8 @@ protected:
         bool started = false;
         for (int attempt = 0; attempt < 10 && !started; ++attempt) {
             send({0x90, 35, 100});
-            started = runMainThreadUntil(queue, [] { return gDrum.GetVoice(0) != nullptr; },
-                                         std::chrono::seconds(1));
+            started = runMainThreadUntil(
+                queue, [] { return gDrum.GetVoice(0) != nullptr; }, std::chrono::seconds(1));
         }
         EXPECT_TRUE(started) << "no voice of slot 1 started";
     }
@@ -262,7 +262,7 @@ private:
 
 void silent(const char*) {}
 
-// A private JACK server on the dummy driver, under a name of this process only.
+// A private JACK server on the dummy driver.
 class JackEndToEnd : public EndToEnd
 {
 protected:
@@ -271,8 +271,7 @@ protected:
         EndToEnd::SetUp();
         jack_set_error_function(silent);
         jack_set_info_function(silent);
-        m_server = std::make_unique<JackTestServer>(
-            "korvo-midi-test-" + std::to_string(getpid()), 44100);
+        m_server = std::make_unique<JackTestServer>("korvo-midi-test", 44100);
         ASSERT_TRUE(m_server->ready()) << "the JACK server did not come up";
         m_client = std::make_unique<JackTestClient>();
         ASSERT_TRUE(m_client->open("korvo-test"));

@@ -188,8 +188,7 @@ class JackEndToEnd : public ::testing::TestWithParam<int>
 TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 {
     const int rate = GetParam();
-    JackTestServer server("korvo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rate),
-                          rate);
+    JackTestServer server("korvo-e2e-" + std::to_string(rate), rate);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
     juce::MessageManager::getInstance();
 

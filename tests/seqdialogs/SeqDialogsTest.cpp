@@ -392,7 +392,7 @@ TEST_F(SeqDialogsTest, NoteDialogStoresTheRollValuesHoweverItCloses)
     };
     int interval = 30;
     for (const auto& [what, end] : endings) {
-        present("SeqNoteInfoView", [&, end = end](SeqPanelVC& vc) {
+        present("SeqNoteInfoView", [&, what = what, end = end](SeqPanelVC& vc) {
             auto& v = viewOf<SeqNoteInfoView>(vc);
             if (interval == 30) {
                 EXPECT_EQ(v.mRollRepeatText().getText(), "999");

@@ -1,18 +1,25 @@
-// A JACK server on the dummy driver for one end-to-end test: its own name (so parallel
-// runs never meet), started on construction, stopped on destruction. Clients of the process
-// reach it through JACK_DEFAULT_SERVER. playbackPorts > 0 gives the dummy driver that many
-// playback ports ("-P"; its default is two).
+// A JACK server on the dummy driver for one end-to-end test, started on construction and
+// stopped on destruction. Clients of the process reach it through JACK_DEFAULT_SERVER.
+// playbackPorts > 0 gives the dummy driver that many playback ports ("-P"; its default is two).
+//
+// JACK's server registry has room for only 8 servers on the whole machine, and an entry is
+// removed only by its server's own clean-up or reclaimed by a later server of the same name.
+// So the name is stable (the next run of the test reclaims what a killed run left), a second
+// name is taken only while a live server holds the first, and the server stops with its
+// clean-up whenever this process ends, by a crash or a kill too.
 #pragma once
+
+#include "tests/support/JackRegistry.h"
 
 #include <jack/jack.h>
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
-#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,39 +28,27 @@
 class JackTestServer
 {
 public:
-    JackTestServer(std::string name, int rate, int playbackPorts = 0) : m_name(std::move(name))
+    JackTestServer(const std::string& name, int rate, int playbackPorts = 0)
+        : m_rate(rate), m_playbackPorts(playbackPorts)
     {
-        ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        // A server killed without its clean-up leaves its entry in JACK's shared registry,
-        // which has room for only a few servers, and jackd reclaims only entries of its own
-        // name. When jackd gives up and no other jackd runs on the machine, every entry is
-        // stale: remove the registry (the next server makes a new one) and start once more.
-        start(rate, playbackPorts);
-        if (waitUntilUp() || m_pid > 0 || anotherJackdRuns())
-            return;
-        ::shm_unlink("/jack-shm-registry");
-        start(rate, playbackPorts);
-        waitUntilUp();
+        for (int attempt = 1; attempt <= kNames; ++attempt) {
+            m_name = attempt == 1 ? name : name + "-" + std::to_string(attempt);
+            if (start(true)) {
+                m_ready = waitUntilUp();
+                return;
+            }
+            if (m_pid > 0) { // neither registered nor ended: not a matter of the name
+                stop();
+                return;
+            }
+        }
     }
 
     ~JackTestServer()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            for (int i = 0; i < 50; ++i) {
-                if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                    m_pid = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (m_pid > 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-        }
+        stop();
         ::unsetenv("JACK_DEFAULT_SERVER");
     }
 
@@ -64,50 +59,68 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
-    static bool anotherJackdRuns()
-    {
-        DIR* proc = ::opendir("/proc");
-        if (proc == nullptr)
-            return true;
-        bool found = false;
-        while (const dirent* entry = ::readdir(proc)) {
-            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-                continue;
-            std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && (name == "jackd" || name == "jackdmp")) {
-                found = true;
-                break;
-            }
-        }
-        ::closedir(proc);
-        return found;
-    }
+    // Names tried in turn while live servers (parallel runs elsewhere) hold the earlier ones.
+    static constexpr int kNames = 4;
 
-    void start(int rate, int playbackPorts)
+    // True once jackd holds its name in the registry. It says so on its output only then,
+    // after the check for a live server of that name, which makes it give up.
+    bool start(bool listed)
     {
-        const std::string rateText = std::to_string(rate);
-        const std::string portsText = std::to_string(playbackPorts);
+        char outputPath[] = "/tmp/korvo-jackd-XXXXXX";
+        const int output = ::mkstemp(outputPath);
+        if (output < 0)
+            return false;
+        ::unlink(outputPath);
+        const std::string rateText = std::to_string(m_rate);
+        const std::string portsText = std::to_string(m_playbackPorts);
         std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime", "-d",
                                       "dummy", "-r"};
         args.push_back(rateText.c_str());
         args.push_back("-p");
         args.push_back("256");
-        if (playbackPorts > 0) {
+        if (m_playbackPorts > 0) {
             args.push_back("-P");
             args.push_back(portsText.c_str());
         }
         args.push_back(nullptr);
+        const pid_t parent = ::getpid();
         m_pid = ::fork();
         if (m_pid == 0) {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, STDOUT_FILENO);
+            // Out of the test's process group, so a kill of the group reaches the test alone,
+            // and told to stop (with its clean-up) when the test ends, however it ends (more
+            // exactly, when this thread ends: servers are made on the test's main thread).
+            ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(127);
+            ::dup2(output, STDOUT_FILENO);
             ::execvp("jackd", const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
+        bool registered = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string text;
+        while (m_pid > 0 && !registered && std::chrono::steady_clock::now() < deadline) {
+            char buffer[4096];
+            const ssize_t got = ::pread(output, buffer, sizeof buffer, off_t(text.size()));
+            if (got > 0) {
+                text.append(buffer, std::size_t(got));
+                registered = text.find("JACK server starting") != std::string::npos;
+            } else if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        ::close(output);
+        if (registered && listed) {
+            ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+            record();
+        }
+        return registered;
     }
 
-    // Up once a client can open on it; false when jackd ended (m_pid is then -1) or after 20 s.
+    // Up once a client can open on it; false when jackd ended or after 20 s.
     bool waitUntilUp()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -115,7 +128,6 @@ private:
             if (jack_client_t* probe =
                     jack_client_open("korvo-e2e-probe", JackNoStartServer, nullptr)) {
                 jack_client_close(probe);
-                m_ready = true;
                 return true;
             }
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
@@ -127,6 +139,68 @@ private:
         return false;
     }
 
+    // jackd at times skips its clean-up when a client's process was killed under it (a
+    // program stopped the hard way): a server of the same name, stopped at once with no
+    // client, reclaims the entry.
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        const pid_t pid = m_pid;
+        terminate();
+        if (leftItsEntry(pid)) {
+            start(false);
+            terminate();
+        }
+        m_pid = -1;
+    }
+
+    bool leftItsEntry(pid_t pid) const
+    {
+        const auto servers = JackRegistry::servers();
+        if (!servers)
+            return true;
+        for (const auto& server : *servers)
+            if (server.pid == pid && server.name == m_name)
+                return true;
+        return false;
+    }
+
+    // A server killed before its clean-up keeps its entry until a server of its name starts:
+    // it is given all the time it takes, however busy the machine.
+    void terminate()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 600 && m_pid > 0; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                m_pid = -1;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+    // The registry check of the end-to-end tests reads which servers they ran from the file
+    // KORVO_JACK_SERVERS names, one "pid name" line each.
+    void record() const
+    {
+        const char* path = std::getenv("KORVO_JACK_SERVERS");
+        if (path == nullptr || *path == '\0')
+            return;
+        if (FILE* file = std::fopen(path, "a")) {
+            std::fprintf(file, "%d %s\n", static_cast<int>(m_pid), m_name.c_str());
+            std::fclose(file);
+        }
+    }
+
+    int m_rate;
+    int m_playbackPorts;
     std::string m_name;
     pid_t m_pid = -1;
     bool m_ready = false;
