@@ -44,18 +44,19 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The plain build runs every test; the ASan + UBSan build runs the tests that need no
-# window or audio server (component tests included); the ThreadSanitizer build runs the
-# threading tests. The plain and ThreadSanitizer builds use GCC and the ASan + UBSan build
-# clang, so every change is compiled by both compilers.
+# The plain build runs every test; the ASan + UBSan build builds every target too (the
+# plug-in without its LV2 format) and runs the tests that need no window or audio server
+# (component and editor tests included); the ThreadSanitizer build runs the threading tests.
+# The plain and ThreadSanitizer builds use GCC and the ASan + UBSan build clang, so every
+# target is compiled by both compilers.
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVO_SANITIZE=address \
-	  -DKORVO_BUILD_GUI=OFF -DKORVO_BUILD_PLUGIN=OFF \
-	  -DKORVO_BUILD_BENCH=OFF -DKORVO_ONLY_LABELS="unit;tsan;gui"
+	  -DKORVO_BUILD_GUI=ON -DKORVO_BUILD_PLUGIN=ON \
+	  -DKORVO_BUILD_BENCH=ON -DKORVO_ONLY_LABELS="unit;tsan;gui"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L "unit|tsan|gui"

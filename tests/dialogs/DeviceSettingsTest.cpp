@@ -354,8 +354,9 @@ TEST_F(DeviceSettingsTest, AVanishedPortNameSelectsNothingAndKeepsTheConnection)
 TEST_F(DeviceSettingsTest, WithoutAMidiServiceThePortChoosersAreEmpty)
 {
     hub.addSource("Keys");
-    korvo::MidiLib::releaseSharedInstance();
+    // Korvo started without one: the main window holds no client that a release would free.
     hub.setOpenFails(true);
+    relaunch();
     logged.writes.clear();
 
     CDeviceSettings dialog;
