@@ -48,15 +48,7 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
     unsigned long window = 0;
     juce::Point<int> editor;
     const auto grabEditor = [&](juce::Image& image) {
-        window = x.find("Korvo-PLG");
-        if (window == 0)
-            return false;
-        image = x.grab(window);
-        if (!image.isValid() || image.getWidth() < 1066 || image.getHeight() < 338)
-            return false;
-        editor = {(image.getWidth() - 1066) / 2, image.getHeight() - 338};
-        return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor,
-                    juce::Colour(0xff313131u), 0) > 1500;
+        return grabPaintedMixer(x, window, image, editor);
     };
     juce::Image image;
     ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 30000));

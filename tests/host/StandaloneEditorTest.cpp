@@ -22,19 +22,8 @@ TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
     unsigned long window = 0;
     juce::Image image;
     juce::Point<int> editor;
-    ASSERT_TRUE(runMessageLoopUntil(
-        [&] {
-            window = x.find("Korvo-PLG");
-            if (window == 0)
-                return false;
-            image = x.grab(window);
-            if (!image.isValid() || image.getWidth() < 1066 || image.getHeight() < 338)
-                return false;
-            editor = {(image.getWidth() - 1066) / 2, image.getHeight() - 338};
-            return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor,
-                        juce::Colour(0xff313131u), 0) > 1500;
-        },
-        20000));
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return grabPaintedMixer(x, window, image, editor); }, 20000));
     saveArtifact(x, "Korvo-PLG", "plg-standalone.png", &image);
     const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
     const int padX[] = {16, 267, 522, 779};

@@ -25,6 +25,25 @@ inline int near(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
     return n;
 }
 
+// The mixer's size, and whether a program's window titled "Korvo-PLG" shows it painted: the
+// editor sits centred at the bottom of the window, under the program's own bar. On success
+// `window`, `image` (the whole window) and `editor` (the mixer's top left in it) are set.
+constexpr int kMixerWidth = 1066;
+constexpr int kMixerHeight = 338;
+inline bool grabPaintedMixer(XWindows& x, unsigned long& window, juce::Image& image,
+                             juce::Point<int>& editor)
+{
+    window = x.find("Korvo-PLG");
+    if (window == 0)
+        return false;
+    image = x.grab(window);
+    if (!image.isValid() || image.getWidth() < kMixerWidth || image.getHeight() < kMixerHeight)
+        return false;
+    editor = {(image.getWidth() - kMixerWidth) / 2, image.getHeight() - kMixerHeight};
+    return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor, juce::Colour(0xff313131u),
+                0) > 1500;
+}
+
 // Clicks at a point of an X window (relative to its top left).
 inline int clickInWindow(unsigned long window, juce::Point<int> at)
 {

@@ -93,9 +93,7 @@ void SndDrum::KeepSpareVoices()
                              nullptr);
             }
             const juce::ScopedLock sl(cObj);
-            const size_t owned = m_voices.size() + m_spare.size() + 1;
-            if (m_spare.capacity() < owned)
-                m_spare.reserve(std::max(owned, 2 * m_spare.capacity()));
+            ReserveSpareRoomLocked();
             m_spare.push_back(voice.release());
         } catch (const std::bad_alloc&) {
             return; // the notes make their own voices then
@@ -132,6 +130,14 @@ void SndDrum::StartVoiceLocked(int inst, int velocity, bool flag)
     }
 }
 
+void SndDrum::ReserveSpareRoomLocked()
+{
+    // Room among the spares for one more voice, for when it ends.
+    const size_t owned = m_voices.size() + m_spare.size() + 1;
+    if (m_spare.capacity() < owned)
+        m_spare.reserve(std::max(owned, 2 * m_spare.capacity()));
+}
+
 SndVoice* SndDrum::NewVoice()
 {
     SndVoice* spare = nullptr;
@@ -149,10 +155,7 @@ SndVoice* SndDrum::NewVoice()
     try {
         auto voice = std::make_unique<SndVoice>();
         const juce::ScopedLock sl(cObj);
-        // Room for this voice among the spares too, for when it ends.
-        const size_t owned = m_voices.size() + m_spare.size() + 1;
-        if (m_spare.capacity() < owned)
-            m_spare.reserve(std::max(owned, 2 * m_spare.capacity()));
+        ReserveSpareRoomLocked();
         return voice.release();
     } catch (const std::bad_alloc&) {
         return nullptr;

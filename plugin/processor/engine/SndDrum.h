@@ -82,6 +82,8 @@ private:
     int RenderPiece(float* left, float* right, int frames);
     // A spare voice made fresh, else a new one; null when memory ran out.
     SndVoice* NewVoice();
+    // Keeps room among the spares for every voice the engine owns plus one; cObj held.
+    void ReserveSpareRoomLocked();
     // Makes spare voices, with room for the block length, up to one per instrument.
     void KeepSpareVoices();
     static constexpr int kPreparedVoices = 16;
