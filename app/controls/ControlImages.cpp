@@ -64,9 +64,14 @@ juce::Image makeKnobStrip(int size, const KnobLook& look)
 {
     juce::Image strip(juce::Image::ARGB, size, size * kKnobFrames, true);
     juce::Graphics g(strip);
-    for (int i = 0; i < kKnobFrames; ++i)
+    for (int i = 0; i < kKnobFrames; ++i) {
+        // Each face is clipped to its own square: the renderer sizes its scan tables by the
+        // clip, and the whole strip's height made every stroke of every face pay for all.
+        juce::Graphics::ScopedSaveState frame(g);
+        g.reduceClipRegion(0, i * size, size, size);
         drawKnobFrame(g, static_cast<float>(size), static_cast<float>(i * size),
                       static_cast<float>(i) / (kKnobFrames - 1), look);
+    }
     return strip;
 }
 
