@@ -2,6 +2,7 @@
 // panel, whose strips it binds to the host's level and pan parameters.
 #pragma once
 
+#include "platform/juce/XEmbeddedSizeAnnouncer.h"
 #include "platform/juce/XQueuedEventWake.h"
 #include "plugin/editor/mixer/MixerComponent.h"
 #include "plugin/processor/PluginProcessor.h"
@@ -32,6 +33,9 @@ private:
     // While an editor is open, X events that Xlib has queued are not left waiting (one wake
     // for every editor of this plug-in in the process).
     juce::SharedResourcePointer<XQueuedEventWake> xEventWake;
+    // A host that embeds the editor in a window of its own sees the editor's size again
+    // while that window clips it.
+    XEmbeddedSizeAnnouncer sizeAnnouncer{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvoplgAudioProcessorEditor)
 };

@@ -27,7 +27,8 @@ constexpr int kBlock = 512;
 // began to watch it, or a reparent of its own window after the outer embedding resized it;
 // both race with the plug-in's requests (sent while the editor is made and from the host's
 // idle calls). When neither comes it stays 1 x 1 and clips the plug-in's editor to one
-// pixel, so this host sizes it like the editor.
+// pixel. The plug-in makes the host read its size again then; this host may size it like
+// the editor from the start, so the tests that drive the editor do not wait for that.
 void sizeHiddenLv2Embedding(const juce::Component& editor)
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -40,7 +41,7 @@ void sizeHiddenLv2Embedding(const juce::Component& editor)
 // The host's window around the plug-in's editor, at the screen's top left, without a frame.
 struct HostWindow : juce::DocumentWindow
 {
-    HostWindow(juce::AudioProcessorEditor* editor, bool lv2)
+    HostWindow(juce::AudioProcessorEditor* editor, bool sizeLv2Embedding)
         : juce::DocumentWindow("Korvo-PLG host", juce::Colours::black, 0)
     {
         setUsingNativeTitleBar(false);
@@ -48,7 +49,7 @@ struct HostWindow : juce::DocumentWindow
         setContentNonOwned(editor, true);
         setTopLeftPosition(0, 0);
         setVisible(true);
-        if (lv2)
+        if (sizeLv2Embedding)
             sizeHiddenLv2Embedding(*editor);
     }
 };
@@ -274,11 +275,12 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
 
 // One instance's editor closed and opened again many times in a row, as a user does: every
 // opening draws the mixer within a second, with no input that would wake the plug-in.
-TEST_P(HostedEditor, EveryReopeningDrawsTheMixer)
+void expectEveryOpeningDrawn(std::unique_ptr<juce::AudioPluginFormat>& format, bool vst3,
+                             bool sizeLv2Embedding, const juce::String& name)
 {
     XWindows x;
     ASSERT_TRUE(x.ok());
-    auto instance = loadKorvoPlg(format, isVst3(), 44100.0, kBlock);
+    auto instance = loadKorvoPlg(format, vst3, 44100.0, kBlock);
     ASSERT_NE(instance, nullptr);
     juce::StringArray blank;
     juce::uint32 slowest = 0;
@@ -286,15 +288,14 @@ TEST_P(HostedEditor, EveryReopeningDrawsTheMixer)
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         const auto shown = juce::Time::getMillisecondCounter();
-        auto window = std::make_unique<HostWindow>(editor.get(), !isVst3());
+        auto window = std::make_unique<HostWindow>(editor.get(), sizeLv2Embedding);
         if (waitForMixer(x, 1000)) {
             slowest = juce::jmax(slowest, juce::Time::getMillisecondCounter() - shown);
         } else {
             blank.add(juce::String(opening));
             juce::Image image;
             saveArtifact(x, "Korvo-PLG host",
-                         juce::String("plg-host-reopened-") + GetParam() + "-" +
-                             juce::String(opening) + ".png",
+                         "plg-host-reopened-" + name + "-" + juce::String(opening) + ".png",
                          &image);
         }
         settleBeforeClosing();
@@ -304,6 +305,19 @@ TEST_P(HostedEditor, EveryReopeningDrawsTheMixer)
     }
     EXPECT_TRUE(blank.isEmpty()) << "blank openings: " << blank.joinIntoString(", ");
     std::cout << "slowest drawn opening: " << slowest << " ms\n";
+}
+
+TEST_P(HostedEditor, EveryReopeningDrawsTheMixer)
+{
+    expectEveryOpeningDrawn(format, isVst3(), !isVst3(), GetParam());
+}
+
+// JUCE's LV2 host left to itself: its hidden embedding keeps its first size of 1 x 1 unless
+// the plug-in's window is configured while the host watches it.
+TEST(HostedLv2Editor, EveryOpeningDrawsTheMixerThoughTheHostLeavesItsEmbeddingUnsized)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    expectEveryOpeningDrawn(format, false, false, "LV2-unsized");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HostedEditor, ::testing::Values("VST3", "LV2"));
