@@ -52,8 +52,8 @@ XEmbeddedSizeAnnouncer::Look XEmbeddedSizeAnnouncer::lookAndTell()
     if (m_tells >= kMaxTells)
         return Look::gaveUp;
 
-    // The server tells watchers of a configure only when something changes (and a ConfigureNotify
-    // sent by hand does not reach JUCE's embedding), so the size changes for a moment. Both
+    // The server tells watchers of a configure only when something changes, and a ConfigureNotify
+    // sent by hand left JUCE's embedding as it was, so the size changes for a moment. Both
     // requests go out together: whoever reads the window's size after either reads the last.
     const auto width = static_cast<unsigned int>(own.width);
     const auto height = static_cast<unsigned int>(own.height);
