@@ -9,8 +9,10 @@ namespace korvo::seq {
 
 std::vector<std::string> splitLines(const std::string& text)
 {
-    const std::vector<std::string_view> views = korvo::file::textLines(text);
-    return std::vector<std::string>(views.begin(), views.end());
+    std::vector<std::string> lines;
+    korvo::file::forEachTextLine(text, korvo::file::ZeroByte::isText,
+                                 [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
 }
 
 double decimalValue(const std::string& line)

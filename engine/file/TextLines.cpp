@@ -10,11 +10,4 @@ std::string_view withoutByteOrderMark(std::string_view text)
     return text;
 }
 
-std::vector<std::string_view> textLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    forEachTextLine(text, ZeroByte::isText, [&](std::string_view line) { lines.push_back(line); });
-    return lines;
-}
-
 } // namespace korvo::file

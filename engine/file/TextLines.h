@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 namespace korvo::file {
 
@@ -45,8 +44,5 @@ template <typename Each> void forEachKitListLine(std::string_view text, ZeroByte
 {
     forEachTextLine(withoutByteOrderMark(text), zero, each);
 }
-
-// The lines of forEachTextLine, zero bytes being text.
-std::vector<std::string_view> textLines(std::string_view text);
 
 } // namespace korvo::file
