@@ -287,8 +287,7 @@ void DecodeBiquad(const juce::XmlElement* element, ParameterBiquad* biquad)
     }
     if (auto* gain = childNoCase(element, "m_gain")) {
         const float v = readSingle(*gain);
-        if (std::isfinite(v) &&
-            within(dB(v), ParameterPartial::minLevel, ParameterPartial::maxLevel))
+        if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
             biquad->setGain(dB(v));
     }
     if (auto* thru = childNoCase(element, "m_bThru"))
@@ -535,9 +534,7 @@ void ParamImport::applyInstrumentDocument(const juce::XmlElement& document, Korv
                 if (note >= 1 && note <= 127)
                     inst->setNoteNum(note);
             } else if (tag == "m_voiceLevel") {
-                const float level = 20.0f * std::log10(readSingle(*field));
-                if (within(level, ParameterInst::minLevel, ParameterInst::maxLevel))
-                    inst->setLevel(level);
+                inst->setLevel(20.0f * std::log10(readSingle(*field))); // takes -100..0 only
                 ++running; // the next record goes to the next instrument, stored or not
             } else if (tag.startsWith("m_partialParam")) {
                 const juce::String k = tag.substring(14);
