@@ -73,18 +73,14 @@ double SndEnv::NextValue(std::int64_t x) const
 
 double SndEnv::FollowedValue(std::int64_t x)
 {
-    // The tick after the segment's end takes the end point exactly.
-    if (m_line && double(x) > m_lineEndPos) {
-        m_factorTicks = 0;
-        return NextValue(x);
-    }
-    if (m_byFactor && m_line && ++m_factorTicks < kExactEvery) {
+    // The tick after the segment's end takes the end point exactly, never by the factor.
+    if (m_byFactor && m_line && double(x) <= m_lineEndPos && ++m_factorTicks < kExactEvery) {
         const double v = m_value * m_factor;
         if (std::isfinite(v))
             return v;
     }
     m_factorTicks = 0;
-    return SegmentValue(x);
+    return NextValue(x);
 }
 
 void SndEnv::Start(GraphLineEquation::AxisType, GraphLineEquation::AxisType)
