@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/XvfbMain.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,12 +31,7 @@ public:
         if (pid == 0) {
             ::setpgid(0, 0);
             ::setenv("HOME", home.c_str(), 1);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            korvo::test::execProgram(std::move(args));
         }
     }
     // A program still running is asked to end, then killed with its children.

@@ -105,8 +105,7 @@ bool waitForMixer(XWindows& x, int timeoutMs = 10000)
             if (w == 0)
                 return false;
             const auto image = x.grab(w);
-            return image.isValid() &&
-                   near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0) > 1500;
+            return image.isValid() && showsMixer(image);
         },
         timeoutMs);
 }

@@ -25,6 +25,14 @@ inline int near(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
     return n;
 }
 
+// Whether a grab shows the mixer painted, its top left at `editor`: its dark panel at the
+// lower right is filled.
+inline bool showsMixer(const juce::Image& image, juce::Point<int> editor = {})
+{
+    return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor, juce::Colour(0xff313131u),
+                0) > 1500;
+}
+
 // The mixer's size, and whether a program's window titled "Korvo-PLG" shows it painted: the
 // editor sits centred at the bottom of the window, under the program's own bar. On success
 // `window`, `image` (the whole window) and `editor` (the mixer's top left in it) are set.
@@ -40,8 +48,7 @@ inline bool grabPaintedMixer(XWindows& x, unsigned long& window, juce::Image& im
     if (!image.isValid() || image.getWidth() < kMixerWidth || image.getHeight() < kMixerHeight)
         return false;
     editor = {(image.getWidth() - kMixerWidth) / 2, image.getHeight() - kMixerHeight};
-    return near(image, juce::Rectangle<int>(1026, 270, 36, 60) + editor, juce::Colour(0xff313131u),
-                0) > 1500;
+    return showsMixer(image, editor);
 }
 
 // Clicks at a point of an X window (relative to its top left).

@@ -311,7 +311,7 @@ std::vector<std::string> jackNames(const std::vector<CAudioUtil::DevicePtr>& lis
 // the settings dialog does each time it opens, leaves no client of ours behind.
 TEST(JackDevices, OnlyAudioPortsMakeDevicesAndListingLeavesNoClient)
 {
-    JackTestServer server("korvo-e2e-" + std::to_string(::getpid()) + "-devices", 44100);
+    JackTestServer server("korvo-e2e-devices", 44100);
     ASSERT_TRUE(server.ready()) << "jackd did not come up";
     juce::MessageManager::getInstance();
     korvo::CapturingLogSink log;

@@ -17,23 +17,30 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvo::test {
+
+// In a forked child: becomes the program args[0] (looked up on PATH when it names no folder),
+// or exits with 127 when it cannot run.
+[[noreturn]] inline void execProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
 
 // Runs a program to its end while this thread's message loop keeps turning (the child may
 // talk to our windows). Returns its exit status, -1 when it did not exit normally.
 inline int runWithMessageLoop(std::vector<std::string> args)
 {
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
+    if (pid == 0)
+        execProgram(std::move(args));
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
