@@ -153,10 +153,7 @@ void SaveAllParametersVC::onFileButton()
     request.fileTypes = {"allprm"};
     request.message = "Parameters File(*.allprm)";
     request.proposedName = korvo::file::toUtf8(g_WindowTitile);
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
-    mFilePath = korvo::dialogs().runSavePanel(request);
-    if (mFilePath)
-        korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *mFilePath);
+    mFilePath = korvo::runSavePanelFor(korvo::PanelFileKind::kit, request);
     mPathText.setText(mFilePath ? juce::String::fromUTF8(mFilePath->c_str()) : juce::String(),
                       juce::dontSendNotification);
     mOkButton.setEnabled(mFilePath.has_value());

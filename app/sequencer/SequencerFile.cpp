@@ -23,7 +23,8 @@ std::string storedSongName(const SeqDataMgrSettings& settings)
     return stored.empty() ? std::string() : korvo::file::fileStem(stored);
 }
 
-// Save starts beside the song it saves; a song without a file where songs were last chosen.
+// Save starts beside the song it saves; a song without a file where songs were last chosen
+// ("": the panel's own choice).
 std::string songSaveFolder(const SeqDataMgrSettings& settings)
 {
     const std::string folder =
@@ -31,7 +32,7 @@ std::string songSaveFolder(const SeqDataMgrSettings& settings)
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_directory(folder, error))
         return folder;
-    return korvo::lastPanelFolder(korvo::PanelFileKind::song);
+    return {};
 }
 
 } // namespace
@@ -59,11 +60,9 @@ void SequencerView::loadSequence()
     korvo::OpenPanelRequest request;
     request.fileTypes = {kSongType};
     request.proposedName = storedSongName(set1);
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::song);
-    const auto path = korvo::dialogs().runOpenPanel(request);
+    const auto path = korvo::runOpenPanelFor(korvo::PanelFileKind::song, request);
     if (!path)
         return;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::song, *path);
     DoStop();
     SeqReadOutcome outcome = SeqReadOutcome::refused;
     getSeq()->Read(*path, &outcome);
@@ -93,10 +92,9 @@ void SequencerView::saveSequence()
     request.fileTypes = {kSongType};
     request.proposedName = storedSongName(set1);
     request.directory = songSaveFolder(set1);
-    const auto path = korvo::dialogs().runSavePanel(request);
+    const auto path = korvo::runSavePanelFor(korvo::PanelFileKind::song, request);
     if (!path)
         return;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::song, *path);
     DoStop();
     std::shared_ptr<SequencerData> copy;
     {
@@ -116,11 +114,9 @@ void SequencerView::ImportDrum(int unused)
     korvo::OpenPanelRequest request;
     request.fileTypes = {kKitListType};
     request.proposedName = storedSongName(set1);
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
-    const auto path = korvo::dialogs().runOpenPanel(request);
+    const auto path = korvo::runOpenPanelFor(korvo::PanelFileKind::kit, request);
     if (!path)
         return;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *path);
     // The transport goes on.
     getSeq()->ImportDrum(*path);
     m_scrollView->load();

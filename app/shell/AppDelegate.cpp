@@ -61,11 +61,9 @@ void AppDelegate::onLoadInstParam()
     korvo::OpenPanelRequest request;
     request.fileTypes = {"prm"};
     request.message = kInstFileMessage;
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::instrument);
-    const auto path = korvo::dialogs().runOpenPanel(request);
+    const auto path = korvo::runOpenPanelFor(korvo::PanelFileKind::instrument, request);
     if (!path)
         return;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::instrument, *path);
     const bool readWhole = korvo::file::loadInstParamFile(*path, g_curEditInst) !=
                            korvo::file::InstLoadResult::readError;
     auto& center = korvo::NotificationCenter::defaultCenter();
@@ -89,11 +87,9 @@ void AppDelegate::onSaveInstParam()
     request.fileTypes = {"prm"};
     request.message = kInstFileMessage;
     request.proposedName = InstrumentDisplayName(g_curEditInst);
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::instrument);
-    const auto path = korvo::dialogs().runSavePanel(request);
+    const auto path = korvo::runSavePanelFor(korvo::PanelFileKind::instrument, request);
     if (!path)
         return;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::instrument, *path);
     if (!SaveInstParam(*path, g_curEditInst)) {
         // A failed write is said so, never passed over as saved.
         korvo::AlertRequest alert;

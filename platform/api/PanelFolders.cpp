@@ -21,6 +21,17 @@ const char* key(PanelFileKind kind)
     }
 }
 
+template <typename Request, typename Run>
+std::optional<std::string> runPanelFor(PanelFileKind kind, Request& request, Run run)
+{
+    if (request.directory.empty())
+        request.directory = lastPanelFolder(kind);
+    std::optional<std::string> path = run(request);
+    if (path)
+        rememberPanelFolder(kind, *path);
+    return path;
+}
+
 } // namespace
 
 std::string lastPanelFolder(PanelFileKind kind)
@@ -37,6 +48,18 @@ void rememberPanelFolder(PanelFileKind kind, const std::string& chosenFile)
     const std::string folder = std::filesystem::path(chosenFile).parent_path().string();
     if (!folder.empty())
         userDefaults().setString(key(kind), folder);
+}
+
+std::optional<std::string> runOpenPanelFor(PanelFileKind kind, OpenPanelRequest request)
+{
+    return runPanelFor(kind, request,
+                       [](const OpenPanelRequest& r) { return dialogs().runOpenPanel(r); });
+}
+
+std::optional<std::string> runSavePanelFor(PanelFileKind kind, SavePanelRequest request)
+{
+    return runPanelFor(kind, request,
+                       [](const SavePanelRequest& r) { return dialogs().runSavePanel(r); });
 }
 
 } // namespace korvo

@@ -2,6 +2,9 @@
 // so that the next panel for that kind starts where the user was.
 #pragma once
 
+#include "platform/api/Dialogs.h"
+
+#include <optional>
 #include <string>
 
 namespace korvo {
@@ -18,5 +21,10 @@ std::string lastPanelFolder(PanelFileKind kind);
 
 // Keeps the folder of `chosenFile` (a path as a panel answered it) for `kind`.
 void rememberPanelFolder(PanelFileKind kind, const std::string& chosenFile);
+
+// The panels for `kind`: they start in its last folder unless the request names one, and
+// keep the folder of the file chosen.
+std::optional<std::string> runOpenPanelFor(PanelFileKind kind, OpenPanelRequest request);
+std::optional<std::string> runSavePanelFor(PanelFileKind kind, SavePanelRequest request);
 
 } // namespace korvo

@@ -261,14 +261,15 @@ struct JuceAudioHardware::Impl
         Entry* e = find(id);
         if (!e || channels(id, scope) <= 0)
             return -1;
-        const int wanted = scope == AudioScope::output ? e->wantedOut : e->wantedIn;
-        const auto sizes = bufferSizes(id, scope);
-        if (wanted > 0 && sizes.contains(wanted))
-            return wanted;
-        if (e->type == kJack)
-            return sizes.isEmpty() ? -1 : sizes.getFirst();
+        if (e->type == kJack) // the server's one size, whatever size was wanted
+            return jackPorts.bufferSize() > 0 ? jackPorts.bufferSize() : -1;
         auto* dev = device(id, scope);
-        return dev ? dev->getDefaultBufferSize() : -1;
+        if (!dev)
+            return -1;
+        const int wanted = scope == AudioScope::output ? e->wantedOut : e->wantedIn;
+        return wanted > 0 && dev->getAvailableBufferSizes().contains(wanted)
+                   ? wanted
+                   : dev->getDefaultBufferSize();
     }
 
     void stop(AudioObjectID id)
