@@ -249,10 +249,9 @@ bool LoadKitParameter()
     korvo::OpenPanelRequest request;
     request.fileTypes = {"allprm"};
     request.message = "Parameters File(*.allprm)";
-    request.directory = korvo::lastPanelFolder(korvo::PanelFileKind::kit);
-    const std::optional<std::string> chosen = korvo::dialogs().runOpenPanel(request);
+    const std::optional<std::string> chosen =
+        korvo::runOpenPanelFor(korvo::PanelFileKind::kit, request);
     if (!chosen)
         return false;
-    korvo::rememberPanelFolder(korvo::PanelFileKind::kit, *chosen);
     return korvo::file::LoadKitParameter(*chosen);
 }
