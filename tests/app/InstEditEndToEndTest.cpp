@@ -12,7 +12,7 @@
 #include "engine/synth/SndVCF.h"
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceMenus.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

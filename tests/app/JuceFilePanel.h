@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tests/app/AppEndToEnd.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -9,7 +9,7 @@
 #include "engine/synth/SndDrum.h"
 #include "engine/synth/SndVCF.h"
 #include "tests/app/AppEndToEnd.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

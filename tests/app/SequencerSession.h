@@ -7,7 +7,7 @@
 #include "tests/app/AppEndToEnd.h"
 #include "tests/app/JuceFilePanel.h"
 #include "tests/app/JuceMenus.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/JackTestServer.h"
 
 #include <gtest/gtest.h>

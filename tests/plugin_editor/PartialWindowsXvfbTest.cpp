@@ -9,7 +9,7 @@
 #include "plugin/editor/envelope/PitchEnvDraw.h"
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 #include "tests/plugin_editor/EditorHarness.h"
 #include "tests/support/XvfbMain.h"
 

@@ -3,7 +3,7 @@
 // artifacts in the build folder.
 #pragma once
 
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/XvfbMain.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // a desktop: openbox is started on $DISPLAY and stopped again when the object goes.
 #pragma once
 
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 
 #include <juce_events/juce_events.h>
 

@@ -47,25 +47,38 @@ inline int runWithMessageLoop(std::vector<std::string> args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The whole main() of such a program. `marker` is the environment variable that tells the
-// re-executed program it already runs under the private server.
+inline bool listsTests(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            return true;
+    return false;
+}
+
+// Runs the program again on a private X server (xvfb-run) and ends with it, unless it only
+// lists its tests or already runs there. `marker` is the environment variable that tells the
+// program run again where it is.
+inline void moveToPrivateXServer(int argc, char** argv, const char* marker, const char* screen)
+{
+    if (listsTests(argc, argv) || std::getenv(marker) != nullptr)
+        return;
+    ::setenv(marker, "1", 1);
+    std::string server = std::string("-screen 0 ") + screen + " -nolisten tcp";
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"), server.data()};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execvp("xvfb-run", args.data());
+    std::perror("xvfb-run");
+    std::exit(1);
+}
+
+// The whole main() of such a program, JUCE's GUI started around the tests.
 inline int xvfbTestMain(int argc, char** argv, const char* marker, const char* screen)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing && std::getenv(marker) == nullptr) {
-        ::setenv(marker, "1", 1);
-        std::string server = std::string("-screen 0 ") + screen + " -nolisten tcp";
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"), server.data()};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        ::execvp("xvfb-run", args.data());
-        std::perror("xvfb-run");
-        return 1;
-    }
+    moveToPrivateXServer(argc, argv, marker, screen);
+    const bool listing = listsTests(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();

@@ -1,4 +1,4 @@
-#include "tests/app/XWindows.h"
+#include "tests/support/XWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
