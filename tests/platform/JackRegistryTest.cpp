@@ -1,121 +1,15 @@
-// JACK's shared registry after the end-to-end tests: no server they ran keeps its entry once
-// it is gone (a killed run's is reclaimed by the next), and a server of a new name starts.
-// It runs after every end-to-end test of a run (they list their servers in the file that
-// KORVO_JACK_SERVERS names) and runs a few of them itself.
-#include "tests/support/JackRegistry.h"
-#include "tests/support/JackTestServer.h"
+// JACK's shared registry after the end-to-end tests of a run: no server they ran keeps its
+// entry once it is gone. It runs after every end-to-end test of the run (the clean-up of the
+// fixture they require), which list their servers in the file KORVO_JACK_SERVERS names.
+#include "tests/platform/JackServerRuns.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
-namespace {
-
-using namespace std::chrono_literals;
-
-struct Ran
-{
-    pid_t pid;
-    std::string name;
-};
-
-std::vector<Ran> readRan(const std::string& path)
-{
-    std::vector<Ran> ran;
-    std::ifstream file(path);
-    Ran one{};
-    while (file >> one.pid >> one.name)
-        ran.push_back(one);
-    return ran;
-}
-
-// A zombie no longer runs: its clean-up is done, and no one may be there to reap it.
-bool running(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return false;
-    const std::size_t state = text.rfind(')') + 2;
-    return state < text.size() && text[state] != 'Z';
-}
-
-// What is wrong with the registry after these servers ran, empty when nothing is.
-std::string leftovers(const std::vector<Ran>& ran)
-{
-    const auto listed = JackRegistry::servers();
-    if (!listed)
-        return "JACK's registry has a layout unknown to this check";
-    std::ostringstream out;
-    for (const Ran& server : ran) {
-        // A server still stopping is given its time.
-        for (int i = 0; i < 300 && running(server.pid); ++i)
-            std::this_thread::sleep_for(100ms);
-        if (running(server.pid))
-            out << "server " << server.name << " (" << server.pid << ") still runs; ";
-    }
-    for (const auto& entry : *listed)
-        for (const Ran& server : ran)
-            if (entry.pid == server.pid && entry.name == server.name)
-                out << "entry of the gone server " << entry.name << " (" << entry.pid << "); ";
-    return out.str();
-}
-
-std::string temporaryFile()
-{
-    char path[] = "/tmp/korvo-jack-servers-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd >= 0)
-        ::close(fd);
-    return path;
-}
-
-// An end-to-end test program listing its servers in `list`, in a process group of its own.
-pid_t startProgram(const char* program, const std::string& filter, const std::string& list)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::setenv("KORVO_JACK_SERVERS", list.c_str(), 1);
-        const std::string filterArg = "--gtest_filter=" + filter;
-        ::execl(program, program, filterArg.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int waitProgram(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// The program's first server, once it holds its name.
-std::vector<Ran> waitForServer(const std::string& list)
-{
-    for (int i = 0; i < 600; ++i) {
-        auto ran = readRan(list);
-        if (!ran.empty())
-            return ran;
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-const char* const kMidiProgram = KORVO_MIDI_E2E;
-const char* const kMidiTest = "JackEndToEnd.NoteOn35IntoTheInputPortStartsSlot1";
-
-} // namespace
+using korvo::test::leftovers;
+using korvo::test::readRan;
 
 TEST(JackRegistry, TheServersOfThisRunLeftNoEntry)
 {
@@ -124,68 +18,4 @@ TEST(JackRegistry, TheServersOfThisRunLeftNoEntry)
         GTEST_SKIP() << "not run by ctest: no list of the run's servers";
     EXPECT_EQ(leftovers(readRan(list)), "");
     std::ofstream(list, std::ios::trunc); // the next run is checked on its own
-}
-
-// Passing or failing, a finished test leaves no entry.
-TEST(JackRegistry, FinishedRunsLeaveNoEntry)
-{
-    const std::string list = temporaryFile();
-    const struct
-    {
-        const char* program;
-        const char* filter;
-    } runs[] = {
-        {kMidiProgram, "JackEndToEnd.*"},
-        {KORVO_AUDIO_JACK_E2E, "*ToneArrivesAtTheRightPitch/0"},
-    };
-    for (const auto& run : runs)
-        waitProgram(startProgram(run.program, run.filter, list));
-    const auto ran = readRan(list);
-    EXPECT_EQ(ran.size(), 3u);
-    EXPECT_EQ(leftovers(ran), "");
-    ::unlink(list.c_str());
-}
-
-// A test killed midway (a crash, ctest's time-out) may leave its server's entry: its server
-// is told to stop when the test ends, but jackd does not always clean up when a client's
-// process was killed under it, and a kill of the whole process tree leaves no chance. The
-// next run of the test reclaims the entry.
-TEST(JackRegistry, TheNextRunReclaimsWhatAKilledRunLeft)
-{
-    const std::string list = temporaryFile();
-    const pid_t pid = startProgram(kMidiProgram, kMidiTest, list);
-    const auto killed = waitForServer(list);
-    ASSERT_EQ(killed.size(), 1u) << "no server came up";
-    std::this_thread::sleep_for(1s); // the test's clients are on the server
-    ::kill(-pid, SIGKILL);
-    ::kill(killed[0].pid, SIGKILL);
-    waitProgram(pid);
-    // jackd counts a server alive until its process is reaped.
-    const std::string process = "/proc/" + std::to_string(killed[0].pid);
-    for (int i = 0; i < 200 && ::access(process.c_str(), F_OK) == 0; ++i)
-        std::this_thread::sleep_for(50ms);
-    waitProgram(startProgram(kMidiProgram, kMidiTest, list));
-    const auto ran = readRan(list);
-    ASSERT_EQ(ran.size(), 2u);
-    EXPECT_EQ(ran[1].name, ran[0].name) << "the next run took another name";
-    EXPECT_EQ(leftovers(ran), "");
-    ::unlink(list.c_str());
-}
-
-TEST(JackRegistry, AServerOfANewNameStarts)
-{
-    pid_t pid = 0;
-    const std::string name = "korvo-registry-check-" + std::to_string(::getpid());
-    {
-        JackTestServer server(name, 44100);
-        ASSERT_TRUE(server.ready()) << "no JACK server of a new name starts";
-        EXPECT_EQ(server.name(), name);
-        const auto listed = JackRegistry::servers();
-        ASSERT_TRUE(listed.has_value());
-        for (const auto& entry : *listed)
-            if (entry.name == name)
-                pid = entry.pid;
-        EXPECT_NE(pid, 0) << "the registry does not list the server";
-    }
-    EXPECT_EQ(leftovers({{pid, name}}), "");
 }
