@@ -61,19 +61,17 @@ function(korvo_add_test name)
     # once the tests are known.
     list(LENGTH T_LABELS label_count)
     if(label_count GREATER 1)
-        set(serial_text "")
-        if(serial)
-            set(serial_text " RUN_SERIAL TRUE")
-        endif()
-        if(jack_servers)
-            list(JOIN jack_servers " " jack_servers_text)
-            string(APPEND serial_text " ${jack_servers_text}")
-        endif()
+        # Each word in a bracket argument, so a build folder whose path holds a space or a
+        # quote is written as it stands.
+        set(extra_text "")
+        foreach(word IN LISTS serial jack_servers)
+            string(APPEND extra_text " [==[${word}]==]")
+        endforeach()
         set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
         file(WRITE "${labels_file}"
              "if(${name}_TESTS)\n"
              "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\""
-             " TIMEOUT 300${serial_text})\n"
+             " TIMEOUT 300${extra_text})\n"
              "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
     endif()
