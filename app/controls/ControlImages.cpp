@@ -268,7 +268,14 @@ juce::Image drawImage(const std::string& name)
 
 juce::Image imageNamed(const std::string& name)
 {
-    static std::map<std::string, juce::Image> cache;
+    // The images are kept until the process ends. Debug builds of JUCE count images in
+    // counters of their own, made with the first image, and report the images alive when a
+    // counter ends: making one image before the cache makes those counters first, so they
+    // end after it.
+    static std::map<std::string, juce::Image> cache = [] {
+        juce::Image(juce::Image::ARGB, 1, 1, false);
+        return std::map<std::string, juce::Image>();
+    }();
     auto it = cache.find(name);
     if (it == cache.end())
         it = cache.emplace(name, drawImage(name)).first;

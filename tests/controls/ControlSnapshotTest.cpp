@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using korvo::test::maxPixelDifference;
 using korvo::test::snapshot;
 
@@ -62,6 +67,38 @@ TEST_F(Controls, KnobStripsAreDrawnWithOneFramePerPosition)
         EXPECT_GT(maxPixelDifference(stripFrame(name, 10), stripFrame(name, 60)), 100) << name;
     }
     EXPECT_FALSE(korvo::controls::imageNamed("no such image").isValid());
+}
+
+// The images are kept for the whole process. Debug builds count JUCE's objects and report
+// those alive when the count ends: a process that drew controls must end without a report
+// (ctest runs every test in a process of its own, so the child starts with no image made).
+TEST(ControlImages, KeptImagesAreNotReportedAsLeftAtExit)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        bool drawn = false;
+        {
+            juce::ScopedJuceInitialiser_GUI juce;
+            drawn = korvo::controls::imageNamed("korvo_white_40").isValid() &&
+                    korvo::controls::imageNamed("SwRedBack").isValid();
+        }
+        std::exit(drawn ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_EQ(said.find("Leaked objects"), std::string::npos) << said;
 }
 
 TEST_F(Controls, KnobShowsTheFrameOfItsPosition)
