@@ -287,7 +287,7 @@ void DecodeBiquad(const juce::XmlElement* element, ParameterBiquad* biquad)
     }
     if (auto* gain = childNoCase(element, "m_gain")) {
         const float v = readSingle(*gain);
-        if (std::isfinite(v) && within(dB(v), -100.0f, 100.0f))
+        if (std::isfinite(v) && within(dB(v), ParameterBiquad::minGain, ParameterBiquad::maxGain))
             biquad->setGain(dB(v));
     }
     if (auto* thru = childNoCase(element, "m_bThru"))

@@ -54,6 +54,10 @@ public:
     bool setGain(float v);
     bool setLevel(float v);
 
+    // The gain a filter may be given, typed or read from a file.
+    static constexpr float minGain = -100.0f; // dB
+    static constexpr float maxGain = 100.0f;
+
     ParamterNotify* mNotify;
     int mType = 0; // BQF_TYPE 0..6
     bool mThru = false;

@@ -335,7 +335,7 @@ void BiquadDraw::changeSlider(int stage, int kind)
             break;
         }
         case kGain:
-            if (-100.0 <= value && value <= 100.0)
+            if (ParameterBiquad::minGain <= value && value <= ParameterBiquad::maxGain)
                 b.setGain(float(value));
             break;
         default: {
