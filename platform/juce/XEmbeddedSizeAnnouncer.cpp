@@ -7,16 +7,32 @@
 
 namespace korvo {
 
-XEmbeddedSizeAnnouncer::XEmbeddedSizeAnnouncer(juce::Component& component) : m_component(component)
+XEmbeddedSizeAnnouncer::XEmbeddedSizeAnnouncer(juce::Component& component)
+    : juce::ComponentMovementWatcher(&component), m_component(component)
 {
+    start();
+}
+
+void XEmbeddedSizeAnnouncer::start()
+{
+    m_tells = 0;
+    m_heldLooks = 0;
     startTimer(kIntervalMs);
 }
 
 void XEmbeddedSizeAnnouncer::timerCallback()
 {
     const Look look = lookAndTell();
-    if (look == Look::gaveUp || (look == Look::held && m_heldLooks >= kSettledLooks))
+    if (look == Look::noWindow || look == Look::gaveUp ||
+        (look == Look::held && m_heldLooks >= kSettledLooks))
         stopTimer();
+}
+
+// A new window, or the window shown again, may sit in a parent that has not read its size.
+void XEmbeddedSizeAnnouncer::startIfShown()
+{
+    if (m_component.getPeer() != nullptr && m_component.isShowing())
+        start();
 }
 
 XEmbeddedSizeAnnouncer::Look XEmbeddedSizeAnnouncer::lookAndTell()

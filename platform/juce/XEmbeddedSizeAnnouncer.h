@@ -8,13 +8,16 @@
 // while the parent is smaller, resizes the window by a pixel and back: whoever watches it
 // reads its size again. It stops once the parent has held the window for a while, or after a
 // bounded number of tries, so a host that means to clip (a scrolling view) is left alone.
+// It rests while the component has no window to look at (no display, a component not yet or
+// no longer shown) and starts afresh, with all its tries, whenever the component's window
+// is shown again or it is put into another window.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace korvo {
 
-class XEmbeddedSizeAnnouncer : private juce::Timer
+class XEmbeddedSizeAnnouncer : private juce::Timer, private juce::ComponentMovementWatcher
 {
 public:
     static constexpr int kIntervalMs = 50;
@@ -35,9 +38,19 @@ public:
     Look lookAndTell();
 
     int tells() const { return m_tells; }
+    // Whether the timer still looks.
+    bool looking() const { return isTimerRunning(); }
 
 private:
+    void start();
+    void startIfShown();
     void timerCallback() override;
+
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override { startIfShown(); }
+    void componentVisibilityChanged() override { startIfShown(); }
 
     juce::Component& m_component;
     int m_tells = 0;
