@@ -113,18 +113,13 @@ void CDeviceSettings::viewWillAppear()
 
         if (current) {
             // The pair shown is the one that plays: the device may lack the stored pair (it
-            // was chosen on another device), and then plays on the first pair, which is
-            // stored, as choosing a device that lacks the pair stores it.
+            // was chosen on another device), and then plays on the first pair. Only the
+            // record follows; the stored pair waits for its device until the user chooses.
             channels = current->numOfCh;
-            const int storedPair = mAudioOutCh;
             mAudioOutCh = current->hasPair(current->out1Ch) ? current->out1Ch : 0;
             current->out1Ch = mAudioOutCh;
             current->out2Ch = mAudioOutCh + 1;
             current->bufSize = mAudioBufSize;
-            if (!current->hasPair(storedPair)) {
-                mAudioUtil->setOut1Ch(mAudioOutCh);
-                mAudioUtil->setOut2Ch(mAudioOutCh + 1);
-            }
         }
     }
     fillChannelPairs(channels);

@@ -465,15 +465,18 @@ void CAudioUtil::IOProcAudioOut(const korvo::AudioOutputBuffer* buffers, int num
             continue;
         }
 
+        // A level above 0 dB is clipped again: the device never gets more than full scale.
         for (int pos = 0; pos < n;) {
             const int piece = std::min(n - pos, scratch);
             mBridge.produce(piece, mLeftOut.data(), mRightOut.data(), render);
             if (left)
                 for (int j = 0; j < piece; ++j)
-                    left[pos + j] = mLeftOut[static_cast<std::size_t>(j)] * level;
+                    left[pos + j] =
+                        std::clamp(mLeftOut[static_cast<std::size_t>(j)] * level, -1.0f, 1.0f);
             if (right)
                 for (int j = 0; j < piece; ++j)
-                    right[pos + j] = mRightOut[static_cast<std::size_t>(j)] * level;
+                    right[pos + j] =
+                        std::clamp(mRightOut[static_cast<std::size_t>(j)] * level, -1.0f, 1.0f);
             pos += piece;
         }
     }

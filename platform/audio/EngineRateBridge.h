@@ -52,6 +52,10 @@ public:
             if (m_resample) {
                 used = m_interpLeft.process(m_ratio, m_left.data(), left, piece);
                 m_interpRight.process(m_ratio, m_right.data(), right, piece);
+                // The sinc kernel rings past a clipped edge: clip again, so what leaves
+                // here stays in [-1, 1] as the engine's blocks do.
+                clip(left, piece);
+                clip(right, piece);
             } else {
                 std::memcpy(left, m_left.data(), sizeof(float) * static_cast<std::size_t>(piece));
                 std::memcpy(right, m_right.data(), sizeof(float) * static_cast<std::size_t>(piece));
@@ -68,6 +72,11 @@ public:
     }
 
 private:
+    static void clip(float* samples, int n)
+    {
+        juce::FloatVectorOperations::clip(samples, samples, -1.0f, 1.0f, n);
+    }
+
     // The interpolator may take one frame more than piece * ratio; keep two in hand.
     static constexpr int kMargin = 2;
 

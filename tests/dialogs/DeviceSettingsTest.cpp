@@ -169,12 +169,13 @@ TEST_F(DeviceSettingsTest, ChoosingADeviceRefillsThePairsAndDropsAPairItLacks)
     EXPECT_EQ(again.mAudioChSelect.getText(), "1");
 }
 
-// The pair "5" chosen on a six-channel device that is now gone, or stored with a device that
-// has fewer channels now: Korvo plays on the first pair, the chooser shows it, and opening
-// and closing the dialog, once or again, keeps the sound there and stores that pair.
+// The pair "5" stored with a device that has fewer channels now, or chosen on a six-channel
+// device that is now unplugged: Korvo plays on the first pair and the chooser shows it.
+// Opening and closing the dialog, once or again, keeps the sound there and stores nothing, so
+// the unplugged device plays on its pair again when it is back.
 TEST_F(DeviceSettingsTest, OpeningOverAPairTheDeviceLacksKeepsSoundOnTheFirstPair)
 {
-    for (const char* storedName : {"Six (unplugged)", "Null Output"}) {
+    for (const char* storedName : {"Null Output", "Six (unplugged)"}) {
         SCOPED_TRACE(storedName);
         logged.setString("DEV_OUT_NAME", storedName);
         logged.setInt("OUT1_CH", 4);
@@ -182,19 +183,24 @@ TEST_F(DeviceSettingsTest, OpeningOverAPairTheDeviceLacksKeepsSoundOnTheFirstPai
         relaunch();
         ASSERT_EQ(audio->getOutDev()->name, "Null Output");
         expectSoundOnTheFirstPair();
+        logged.writes.clear();
         for (int opening = 0; opening < 2; ++opening) {
             {
                 CDeviceSettings dialog;
                 dialog.appear();
                 EXPECT_EQ(dialog.mAudioChSelect.getText(), "1");
-                EXPECT_EQ(logged.lastWrite("OUT1_CH"), "0");
-                EXPECT_EQ(logged.lastWrite("OUT2_CH"), "1");
                 dialog.disappear();
             }
             expectSoundOnTheFirstPair();
         }
-        EXPECT_EQ(logged.lastWrite("DEV_OUT_NAME"), storedName);
+        EXPECT_TRUE(logged.writes.empty()) << logged.writes.front().first;
+        EXPECT_EQ(logged.getString("DEV_OUT_NAME"), storedName);
+        EXPECT_EQ(logged.getInt("OUT1_CH"), 4);
+        EXPECT_EQ(logged.getInt("OUT2_CH"), 5);
     }
+    addOutput(8, "Six (unplugged)", 6);
+    relaunch();
+    EXPECT_EQ(hardware.enabledChannels(), (std::vector<int>{4, 5}));
 }
 
 TEST_F(DeviceSettingsTest, APairChosenOnTheDefaultDeviceIsKeptByARelaunch)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -51,7 +52,11 @@ struct ConstantDelegate : AudioRenderDelegate
     }
 };
 
-// Renders the running frame count, so gaps or repeats show in the output.
+// One frame of the count below: a power of two keeps every count exact, and 65536 frames
+// stay within full scale, which the device layer clips to.
+constexpr float kCount = 1.0f / 65536.0f;
+
+// Renders the running frame count (in steps of kCount), so gaps or repeats show in the output.
 struct CountingDelegate : AudioRenderDelegate
 {
     float next = 0;
@@ -60,8 +65,8 @@ struct CountingDelegate : AudioRenderDelegate
     {
         calls.push_back(n);
         for (std::uint32_t j = 0; j < n; ++j) {
-            l[j] = next;
-            r[j] = -next;
+            l[j] = next * kCount;
+            r[j] = -next * kCount;
             next += 1;
         }
     }
@@ -327,24 +332,36 @@ TEST_F(CAudioUtilTest, EachOutputBufferGetsItsOwnRender)
     ASSERT_TRUE(hw.runCycle(64));
     EXPECT_EQ(counter.calls, (std::vector<std::uint32_t>{64, 64}));
     EXPECT_EQ(hw.lastOutput()[0][0][0], 0.0f);
-    EXPECT_EQ(hw.lastOutput()[1][0][0], 64.0f); // the second buffer's own block
-    EXPECT_EQ(hw.lastOutput()[1][1][63], -127.0f);
+    EXPECT_EQ(hw.lastOutput()[1][0][0], 64.0f * kCount); // the second buffer's own block
+    EXPECT_EQ(hw.lastOutput()[1][1][63], -127.0f * kCount);
 }
 
-TEST_F(CAudioUtilTest, GainIsAppliedAfterTheRenderedClip)
+// The output level scales the clipped blocks; a gain above 0 dB never drives the device
+// past full scale.
+TEST_F(CAudioUtilTest, GainIsAppliedAfterTheRenderedClipAndKeepsFullScale)
 {
-    hw.addDevice(device(1, "A", 2, 0, 32));
-    hw.setDefault(AudioScope::output, 1);
-    store.setString("OUT_GAIN", "6");
-    CAudioUtil util(hw, store);
-    ConstantDelegate full;
-    full.left = 1.0f; // already clipped by the render method
-    full.right = -1.0f;
-    util.setDelegate(&full);
-    util.DeviceStart();
-    ASSERT_TRUE(hw.runCycle(32));
-    EXPECT_NEAR(hw.lastOutput()[0][0][5], 1.9953f, 1e-3f); // beyond 1, as asked
-    EXPECT_NEAR(hw.lastOutput()[0][1][5], -1.9953f, 1e-3f);
+    const struct
+    {
+        const char* gain;
+        float left, right; // what the device receives for 1.0 and -0.25
+    } cases[] = {{"6", 1.0f, -0.4988f}, {"-6", 0.5012f, -0.1253f}, {"0", 1.0f, -0.25f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        NullAudioHardware h;
+        h.addDevice(device(1, "A", 2, 0, 32));
+        h.setDefault(AudioScope::output, 1);
+        InspectableStore s;
+        s.setString("OUT_GAIN", c.gain);
+        CAudioUtil util(h, s);
+        ConstantDelegate full;
+        full.left = 1.0f; // already clipped by the render method
+        full.right = -0.25f;
+        util.setDelegate(&full);
+        util.DeviceStart();
+        ASSERT_TRUE(h.runCycle(32));
+        EXPECT_NEAR(h.lastOutput()[0][0][5], c.left, 1e-3f);
+        EXPECT_NEAR(h.lastOutput()[0][1][5], c.right, 1e-3f);
+    }
 }
 
 TEST_F(CAudioUtilTest, LongDeviceBuffersRenderInPiecesWithoutGaps)
@@ -364,11 +381,11 @@ TEST_F(CAudioUtilTest, LongDeviceBuffersRenderInPiecesWithoutGaps)
     for (const auto n : counter.calls)
         EXPECT_EQ(n, static_cast<std::uint32_t>(kMaxRenderFrames)); // fixed pieces
     for (std::size_t j = 0; j < left.size(); ++j)
-        ASSERT_EQ(left[j], static_cast<float>(j));
+        ASSERT_EQ(left[j], static_cast<float>(j) * kCount);
 
     // A cycle longer than the device announced is taken in pieces too.
     ASSERT_TRUE(hw.runCycle(25000));
-    EXPECT_EQ(hw.lastOutput()[0][0][24999], 30000.0f + 24999.0f);
+    EXPECT_EQ(hw.lastOutput()[0][0][24999], (30000.0f + 24999.0f) * kCount);
 }
 
 TEST_F(CAudioUtilTest, ResamplesToADeviceAt48000KeepingPitchAndContinuity)
@@ -405,6 +422,34 @@ TEST_F(CAudioUtilTest, ResamplesToADeviceAt48000KeepingPitchAndContinuity)
     const double maxStep = 0.5 * 2.0 * M_PI * 1000.0 / 48000.0;
     for (std::size_t j = 2001; j < out.size(); ++j)
         ASSERT_LT(std::abs(out[j] - out[j - 1]), maxStep * 1.02) << "at " << j;
+}
+
+// A square wave at full scale, as the render method's clip leaves a loud kit: the sinc
+// interpolator rings past its edges, and what leaves the bridge must still lie in [-1, 1].
+TEST(EngineRateBridge, AClippedSquareStaysWithinFullScaleAtEveryRate)
+{
+    for (const double rate : {48000.0, 96000.0}) {
+        SCOPED_TRACE(rate);
+        korvo::EngineRateBridge bridge;
+        bridge.prepare(kEngineSampleRate, rate, 256, 512);
+        ASSERT_TRUE(bridge.resampling());
+        int phase = 0;
+        auto square = [&phase](int frames, float* l, float* r) {
+            for (int j = 0; j < frames; ++j, ++phase)
+                l[j] = r[j] = (phase / 50) % 2 == 0 ? 1.0f : -1.0f; // 441 Hz
+        };
+        std::vector<float> left(512), right(512);
+        float peak = 0.0f;
+        for (int cycle = 0; cycle < 200; ++cycle) {
+            bridge.produce(512, left.data(), right.data(), square);
+            for (int j = 0; j < 512; ++j) {
+                ASSERT_LE(std::abs(left[j]), 1.0f) << "cycle " << cycle << " frame " << j;
+                ASSERT_LE(std::abs(right[j]), 1.0f) << "cycle " << cycle << " frame " << j;
+                peak = std::max(peak, std::abs(left[j]));
+            }
+        }
+        EXPECT_GT(peak, 0.99f); // the square came through at full scale
+    }
 }
 
 TEST_F(CAudioUtilTest, ChoosesTheInputDeviceByStoredNameAndStoresOnlyOnChange)

@@ -144,6 +144,20 @@ void drainEngine()
     gDrum.DeleteFinishedVoices();
 }
 
+// Lets the recorders fill (10 s at most), then stops the output and empties the engine.
+void recordThenStop(CAudioUtil& util, std::initializer_list<const Recorder*> recorders)
+{
+    auto full = [&] {
+        return std::all_of(recorders.begin(), recorders.end(),
+                           [](const Recorder* r) { return r->recorded() >= r->samples().size(); });
+    };
+    for (int i = 0; i < 100 && !full(); ++i)
+        std::this_thread::sleep_for(100ms);
+    util.DeviceStop();
+    util.setDelegate(nullptr);
+    drainEngine();
+}
+
 // The level as the median RMS of windows of 1024 frames, so that a cycle the dummy driver
 // drops on a loaded machine spoils a window or two, not the result.
 double levelOf(const std::vector<float>& s, std::size_t from, std::size_t to)
@@ -225,11 +239,7 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
         // The voice starts while the device runs, as an audition or a note from MIDI does.
         gDrum.StartVoice(kSlot, 127, false);
 
-        for (int i = 0; i < 100 && recorder.recorded() < recorder.samples().size(); ++i)
-            std::this_thread::sleep_for(100ms);
-        util.DeviceStop();
-        util.setDelegate(nullptr);
-        drainEngine();
+        recordThenStop(util, {&recorder});
         ASSERT_EQ(recorder.recorded(), recorder.samples().size());
 
         // Skip the start (connection, voice start, resampler latency); then a clean 440 Hz
@@ -248,6 +258,51 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, JackEndToEnd, ::testing::Values(44100, 48000));
+
+// The whole default kit struck at once at full velocity drives the engine's clip hard; on a
+// 48000 Hz server the resampler comes after that clip, and what arrives must still lie in
+// [-1, 1] on both channels.
+TEST(JackFullScale, TheWholeKitAtOnceStaysWithinFullScaleAt48000)
+{
+    constexpr int rate = 48000;
+    JackTestServer server("korvo-e2e-full", rate);
+    ASSERT_TRUE(server.ready()) << "jackd did not come up";
+    juce::MessageManager::getInstance();
+    InitKitModel();
+    MakeVCFCutoffTableAll();
+    gDrum.Start();
+
+    korvo::CapturingLogSink log;
+    korvo::ScopedLogSink logScope(log);
+    {
+        korvo::JuceAudioHardware hardware;
+        korvo::MemorySettingsStore settings;
+        CAudioUtil util(hardware, settings);
+        EngineRenderDelegate delegate;
+        util.setDelegate(&delegate);
+        util.DeviceStart();
+        ASSERT_EQ(util.getState(), 1) << log.text();
+        Recorder left(rate * 3 / 2), right(rate * 3 / 2);
+        ASSERT_TRUE(left.ok() && right.ok());
+        ASSERT_EQ(left.connectFrom("^Korvo[^:]*:out_1$"), 1);
+        ASSERT_EQ(right.connectFrom("^Korvo[^:]*:out_2$"), 1);
+        for (int slot = 0; slot < 16; ++slot)
+            gDrum.StartVoice(slot, 127, false);
+
+        recordThenStop(util, {&left, &right});
+        ASSERT_EQ(left.recorded(), left.samples().size());
+        ASSERT_EQ(right.recorded(), right.samples().size());
+
+        for (const Recorder* channel : {&left, &right}) {
+            const auto& s = channel->samples();
+            const auto [low, high] = std::minmax_element(s.begin(), s.end());
+            EXPECT_GE(*low, -1.0f);
+            EXPECT_LE(*high, 1.0f);
+            EXPECT_GT(std::max(-*low, *high), 0.9f); // the kit arrived, loud
+        }
+    }
+    juce::MessageManager::deleteInstance();
+}
 
 namespace {
 
