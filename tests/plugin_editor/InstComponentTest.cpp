@@ -1,9 +1,11 @@
 // The instrument window's content: its fixed layout, the name, note and note-off controls and
 // what they store and post, the current-partial round trip between the tabs and the model,
-// switching the instrument, and the audition's three states against a real engine.
+// switching the instrument, looking through its pages without storing anything, and the
+// audition's three states against a real engine.
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/processor/engine/SndDrum.h"
 #include "tests/plugin_editor/EditorHarness.h"
+#include "tests/plugin_editor/OffGridValues.h"
 
 #include <climits>
 
@@ -322,6 +324,55 @@ TEST_F(Inst, ChangeInstKeepsTheTabAndShowsTheNewValues)
     type(*w.noteField, "48");
     EXPECT_EQ(model->mInst[6]->mNoteNum, 48);
     EXPECT_EQ(model->mInst[0]->mNoteNum, 35);
+}
+
+// Values the knobs cannot show survive the window, its eight pages and their point tables,
+// with every change message and asynchronous control update delivered; a knob the user moves
+// stores what it shows, and nothing else.
+TEST_F(Inst, LookingThroughThePagesStoresNothing)
+{
+    storeOffGridValues(*model, 0);
+    const auto document = documentOf(*model);
+    const std::string state = bytesOf(blockOf(*model));
+    const std::vector<std::string> none;
+
+    InstComponent w(0, model.get());
+    settle();
+    for (int k = 0; k < 8; ++k) {
+        w.partialTabs->getTabbedButtonBar().getTabButton(k)->triggerClick();
+        settle();
+        ASSERT_EQ(model->mCurrentPartial, k);
+    }
+    w.partialTabs->getTabbedButtonBar().getTabButton(0)->triggerClick();
+    settle();
+    EXPECT_EQ(changedFields(*document, *documentOf(*model)), none);
+    EXPECT_TRUE(bytesOf(blockOf(*model)) == state);
+
+    // The knobs stand at their nearest positions and read the grid's values.
+    PeriodicPartialComponent& page = *w.page(0);
+    const auto shown = [](juce::Slider& s) { return s.getTextFromValue(s.getValue()); };
+    EXPECT_EQ(shown(*page.cutoffSlider), "1987");
+    EXPECT_EQ(shown(*page.levelSliders[0]), "0");   // +6 dB
+    EXPECT_EQ(shown(*page.levelSliders[2]), "-60"); // -65 dB
+    EXPECT_EQ(page.keySlider->getValue(), 1.0);
+    EXPECT_EQ(page.metalNSlider->getValue(), 12.0);
+
+    // The user drags partial 1's fader and types a cutoff: each stores what its knob shows.
+    ParameterPartial& p = partial(0, 0);
+    drag(*page.levelSliders[0], {19.0f, 20.0f}, {{19.0f, 50.0f}});
+    const int position = int(page.levelSliders[0]->getValue());
+    EXPECT_LT(position, 100);
+    EXPECT_EQ(p.mLevel, KorvoParameter::prmKnobToDb[position]);
+    for (auto* box : page.cutoffSlider->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(box))
+            label->setText("2500", juce::sendNotificationSync);
+    EXPECT_NE(p.mVcf->mCutoff, 2000.0f);
+    EXPECT_EQ(p.mVcf->mCutoff, shown(*page.cutoffSlider).getFloatValue());
+    settle();
+    // Those two and nothing else.
+    p.mLevel = 6.0f;
+    p.mVcf->mCutoff = 2000.0f;
+    EXPECT_EQ(changedFields(*document, *documentOf(*model)), none);
 }
 
 TEST_F(Inst, TwoWindowsShareTheAuditionGlobals)

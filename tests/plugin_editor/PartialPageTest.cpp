@@ -393,7 +393,7 @@ TEST_F(PageTest, ButtonsAndCombosWriteTheirFields)
     }
 }
 
-TEST_F(EditorTest, RefreshShowsTheCurrentPartialAndWritesBackStepValues)
+TEST_F(EditorTest, RefreshShowsTheCurrentPartialAndKeepsTheStoredValues)
 {
     ParameterPartial& p = partial(0, 2);
     ParameterInst& inst = *model->mInst[0];
@@ -411,20 +411,19 @@ TEST_F(EditorTest, RefreshShowsTheCurrentPartialAndWritesBackStepValues)
 
     PeriodicPartialComponent page(0, 2, model.get(), nullptr);
     PeriodicPartialComponent other(0, 3, model.get(), nullptr);
-    // The async settings write back the values the controls can show.
-    ASSERT_TRUE(runMessageLoopUntil([&] { return p.mVcf->mCutoff == 1987.0f; }));
-    ASSERT_TRUE(runMessageLoopUntil([&] { return p.mLevel == 0.0f; }));
-    EXPECT_EQ(p.mBiquad1->mFreq, 1000.0f); // set silently: keeps its value
+    // The knobs stand at their nearest steps and show those; the model keeps its values and
+    // the refresh posts nothing, whatever the message loop delivers.
+    runMessageLoopUntil([] { return false; }, 100);
+    EXPECT_TRUE(rec.codes.empty());
+    EXPECT_EQ(p.mVcf->mCutoff, 2000.0f);
+    EXPECT_EQ(p.mLevel, 1.0f);
+    EXPECT_EQ(p.mBiquad1->mFreq, 1000.0f);
     EXPECT_EQ(p.mBiquad1->mLevel, -95.0f);
     EXPECT_EQ(boxText(*page.biquad1FreqSlider), "1008");
     EXPECT_EQ(boxText(*page.biquad1LevelSlider), "-90");
     EXPECT_EQ(boxText(*page.waveSlider), "TRI");
     EXPECT_EQ(boxText(*page.cutoffSlider), "1987");
-    // The write-back settles: one more round moves nothing.
-    runMessageLoopUntil([] { return false; }, 100);
-    rec.codes.clear();
-    runMessageLoopUntil([] { return false; }, 100);
-    EXPECT_TRUE(rec.codes.empty());
+    EXPECT_EQ(boxText(*page.partial3LevelSlider), "0");
 
     // In series the stage levels are off.
     EXPECT_FALSE(page.biquad1LevelSlider->isEnabled());

@@ -1,8 +1,9 @@
 // The graph-editor windows of the partial pages on a private X server: one window per kind
 // in the instrument window's six slots, their titles and content sizes, a second click that
-// only raises, the front page retargeting every open editor, a close button emptying its own
-// slot, another instrument closing all six, the instrument window destroyed with all six
-// open, and a window that keeps its size against an outside client until that client insists.
+// only raises, the front page retargeting every open editor without storing anything, a close
+// button emptying its own slot, another instrument closing all six, the instrument window
+// destroyed with all six open, and a window that keeps its size against an outside client
+// until that client insists.
 #include "plugin/editor/biquad/BiquadDraw.h"
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/envelope/FreqEnvDraw.h"
@@ -11,6 +12,7 @@
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
 #include "tests/support/XWindows.h"
 #include "tests/plugin_editor/EditorHarness.h"
+#include "tests/plugin_editor/OffGridValues.h"
 #include "tests/support/XvfbMain.h"
 
 using namespace korvo::plg;
@@ -159,6 +161,31 @@ TEST_F(PartialWindows, EditorsFollowThePageInFront)
     EXPECT_EQ(model->mCurrentPartial, 7);
     EXPECT_EQ(pitch->mPartialIndex, 7);
     EXPECT_EQ(shape->mWaveShape, model->mInst[0]->mPartial[7]->mOsc->mWaveShape);
+}
+
+// Values the knobs cannot show survive the six graph windows opened on them and taken through
+// the eight pages, by the tabs and by an editor's own partial buttons.
+TEST_F(PartialWindows, LookingThroughEveryWindowStoresNothing)
+{
+    inst.reset();
+    storeOffGridValues(*model, 0);
+    const auto document = documentOf(*model);
+    const std::vector<std::string> none;
+    inst = std::make_unique<InstComponent>(0, model.get());
+    pump();
+    clickAllTitles(*inst->page(0));
+    for (int k = 0; k < 8; ++k) {
+        click(*inst->partialTabs->getTabbedButtonBar().getTabButton(k));
+        pump(50);
+        ASSERT_EQ(model->mCurrentPartial, k);
+    }
+    click(*editorIn<AmpEnvDraw>(inst->ampEnvWindow)->mPartialButtons.at(2));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->partialTabs->getCurrentTabIndex() == 2; }));
+    pump(100);
+    EXPECT_EQ(changedFields(*document, *documentOf(*model)), none);
+    inst.reset();
+    pump();
+    EXPECT_EQ(changedFields(*document, *documentOf(*model)), none);
 }
 
 TEST_F(PartialWindows, ClosingAndSwitchingInstruments)

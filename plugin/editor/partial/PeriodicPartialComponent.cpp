@@ -550,18 +550,20 @@ void PeriodicPartialComponent::update()
         }
     }
 
-    constexpr auto async = juce::sendNotificationAsync;
+    // Every control is set without notification: a refresh only shows the model. A knob
+    // whose grid or range cannot hold the stored value shows its nearest position, and the
+    // model keeps its value until the user moves that knob.
     constexpr auto silent = juce::dontSendNotification;
     // A knob whose value box is being typed in is left as it is until the edit ends.
     // 1. Oscillator.
-    editor::refreshValue(*waveSlider, m.type, async);
-    editor::refreshValue(*keySlider, m.key, async);
-    editor::refreshValue(*dutySlider, m.duty, async);
-    editor::refreshValue(*detuneSlider, double(m.detune) * 100.0, async);
-    editor::refreshValue(*aedepthSlider, m.aeDepth, async);
+    editor::refreshValue(*waveSlider, m.type, silent);
+    editor::refreshValue(*keySlider, m.key, silent);
+    editor::refreshValue(*dutySlider, m.duty, silent);
+    editor::refreshValue(*detuneSlider, double(m.detune) * 100.0, silent);
+    editor::refreshValue(*aedepthSlider, m.aeDepth, silent);
     waveShapeThruButton->setToggleState(m.waveShapeThru, silent);
     // 2. Routing.
-    biquadConnectCombo->setSelectedItemIndex(m.connect, async);
+    biquadConnectCombo->setSelectedItemIndex(m.connect, silent);
     // 3-4. The two stages; their knobs keep the stored values as they are.
     const struct
     {
@@ -578,7 +580,7 @@ void PeriodicPartialComponent::update()
     for (int i = 0; i < 2; ++i) {
         const auto& c = stages[i];
         const auto& v = m.stage[i];
-        c.type->setSelectedItemIndex(v.type, async);
+        c.type->setSelectedItemIndex(v.type, silent);
         c.thru->setToggleState(v.thru, silent);
         editor::refreshValue(*c.freq, BiquadDraw::freqValue(juce::String(v.freq)), silent);
         editor::refreshValue(*c.qual, BiquadDraw::qualValue(juce::String(v.qual)), silent);
@@ -592,23 +594,23 @@ void PeriodicPartialComponent::update()
     }
     // 6. Low-pass filter.
     vcfThruButton->setToggleState(m.vcfThru, silent);
-    editor::refreshValue(*cutoffSlider, partial::cutoffValue(juce::String(m.cutoff)), async);
-    editor::refreshValue(*resoSlider, m.reso, async);
-    editor::refreshValue(*vcfEnvDepthSlider, m.envDepth, async);
-    editor::refreshValue(*vcfVeloDepthSlider, m.veloDepth, async);
+    editor::refreshValue(*cutoffSlider, partial::cutoffValue(juce::String(m.cutoff)), silent);
+    editor::refreshValue(*resoSlider, m.reso, silent);
+    editor::refreshValue(*vcfEnvDepthSlider, m.envDepth, silent);
+    editor::refreshValue(*vcfVeloDepthSlider, m.veloDepth, silent);
     // 7. Partial 1's amplitude modulation.
-    editor::refreshValue(*ampModOffsetSlider, m.ampModOffset, async);
-    ampModSourceCombo->setSelectedItemIndex(m.ampModDest, async);
+    editor::refreshValue(*ampModOffsetSlider, m.ampModOffset, silent);
+    ampModSourceCombo->setSelectedItemIndex(m.ampModDest, silent);
     // 8. Metallic set.
-    editor::refreshValue(*metalFreqLowSlider, m.metalLow, async);
-    editor::refreshValue(*metalFreqHighSlider, m.metalHigh, async);
-    editor::refreshValue(*metalDutySlider, m.metalDuty, async);
-    editor::refreshValue(*metalNSlider, m.metalNum, async);
+    editor::refreshValue(*metalFreqLowSlider, m.metalLow, silent);
+    editor::refreshValue(*metalFreqHighSlider, m.metalHigh, silent);
+    editor::refreshValue(*metalDutySlider, m.metalDuty, silent);
+    editor::refreshValue(*metalNSlider, m.metalNum, silent);
     // 9. The partial mixer.
     for (int k = 0; k < 8; ++k)
-        editor::refreshValue(*levelSliders[k], BiquadDraw::levelPosition(m.level[k]), async);
+        editor::refreshValue(*levelSliders[k], BiquadDraw::levelPosition(m.level[k]), silent);
     for (int k = 0; k < 8; ++k)
-        editor::refreshValue(*panSliders[k], m.pan[k], async);
+        editor::refreshValue(*panSliders[k], m.pan[k], silent);
     // 10. M lights for an effective mute too.
     for (int k = 0; k < 8; ++k)
         muteButtons[k]->setToggleState(m.muteLit[k], silent);
