@@ -3,6 +3,9 @@
 #include "app/graph/Palette.h"
 #include "app/graph/Saturate.h"
 
+#include <algorithm>
+#include <limits>
+
 using korvo::graph::Colour;
 using korvo::graph::currentContext;
 using korvo::graph::Rect;
@@ -11,10 +14,12 @@ using korvo::graph::toIntSaturated;
 
 namespace {
 
-void drawTextBox(const std::string& text, const Colour& color, double size, int x, int y, int align)
+void drawTextBox(const std::string& text, const Colour& color, double size, int x, int y, int align,
+                 double maxWidth = std::numeric_limits<double>::infinity())
 {
     auto& context = currentContext();
-    const korvo::graph::Size s = context.measureText(text);
+    korvo::graph::Size s = context.measureText(text, size);
+    s.width = std::min(s.width, std::max(maxWidth, 0.0));
     Rect box{static_cast<double>(x), static_cast<double>(y), s.width, s.height};
     TextAlign how = TextAlign::Left;
     if (align == 0) {
@@ -51,6 +56,14 @@ int DrawText(const std::string& text, const Colour& color, int size, int x, int 
 {
     color.set();
     drawTextBox(text, color, size, x, y, align);
+    return 1;
+}
+
+int DrawText(const std::string& text, const Colour& color, int size, int x, int y, int align,
+             double maxWidth)
+{
+    color.set();
+    drawTextBox(text, color, size, x, y, align, maxWidth);
     return 1;
 }
 

@@ -9,13 +9,17 @@
 #include <string>
 
 // align 0: centred on x, 9 points; 1: ending at x, 9 points; any other: from x, 11 points.
-// The box starts at y and is as large as the plain string measures. Returns 1.
+// The box starts at y and is as large as the string measures in the font it is drawn in (a
+// box measured in a smaller font would cut the text). Returns 1.
 int DrawText(const std::string& text, int x, int y, int align);
 // The same in the given colour, which also becomes the current colour.
 int DrawText(const std::string& text, const korvo::graph::Colour& color, int x, int y, int align);
 // The same at the given font size for every alignment (the size comes before x and y).
 int DrawText(const std::string& text, const korvo::graph::Colour& color, int size, int x, int y,
              int align);
+// The same with the box no wider than maxWidth: a text that does not fit ends in an ellipsis.
+int DrawText(const std::string& text, const korvo::graph::Colour& color, int size, int x, int y,
+             int align, double maxWidth);
 
 // Makes the colour current and appends a move-to `from` and a line-to `to`; no stroke.
 void DrawLine(korvo::graph::Path& path, const korvo::graph::Colour& color, tagPOINT from,

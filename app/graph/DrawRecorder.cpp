@@ -5,7 +5,7 @@
 namespace korvo::graph {
 
 DrawRecorder::DrawRecorder()
-    : DrawRecorder([](const std::string& s) {
+    : DrawRecorder([](const std::string& s, double) {
           return Size{6.0 * s.size(), 14.0};
       })
 {
@@ -67,9 +67,9 @@ void DrawRecorder::clipRect(const Rect& r)
     m_ops.push_back(std::move(op));
 }
 
-Size DrawRecorder::measureText(const std::string& text) const
+Size DrawRecorder::measureText(const std::string& text, double fontSize) const
 {
-    return m_measure(text);
+    return m_measure(text, fontSize);
 }
 
 void DrawRecorder::drawText(const std::string& text, const Rect& box, TextAlign align,

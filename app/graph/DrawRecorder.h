@@ -37,9 +37,9 @@ struct DrawOp
 class DrawRecorder final : public GraphicsContext
 {
 public:
-    using Measure = std::function<Size(const std::string&)>;
+    using Measure = std::function<Size(const std::string& text, double fontSize)>;
 
-    // Measures every character as 6 x 14 points unless told otherwise.
+    // Measures every character as 6 x 14 points, whatever the size, unless told otherwise.
     DrawRecorder();
     explicit DrawRecorder(Measure measure);
 
@@ -50,7 +50,7 @@ public:
     void strokeRect(const Rect& r) override;
     void fillRect(const Rect& r) override;
     void clipRect(const Rect& r) override;
-    Size measureText(const std::string& text) const override;
+    Size measureText(const std::string& text, double fontSize) const override;
     void drawText(const std::string& text, const Rect& box, TextAlign align, double fontSize,
                   const Colour& colour) override;
 

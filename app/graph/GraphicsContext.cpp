@@ -18,7 +18,7 @@ public:
     void strokeRect(const Rect&) override {}
     void fillRect(const Rect&) override {}
     void clipRect(const Rect&) override {}
-    Size measureText(const std::string&) const override { return {}; }
+    Size measureText(const std::string&, double) const override { return {}; }
     void drawText(const std::string&, const Rect&, TextAlign, double, const Colour&) override {}
 };
 

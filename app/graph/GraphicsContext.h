@@ -77,9 +77,10 @@ public:
     virtual void fillRect(const Rect& r) = 0;
     // Narrows the clip to its intersection with r for the rest of the pass.
     virtual void clipRect(const Rect& r) = 0;
-    // The size of a plain string in the default face at 12 points.
-    virtual Size measureText(const std::string& text) const = 0;
-    // Draws text from the top of the box in the one sans-serif face at `fontSize` points.
+    // The size of a plain string in the one sans-serif face at `fontSize` points.
+    virtual Size measureText(const std::string& text, double fontSize) const = 0;
+    // Draws text from the top of the box in the one sans-serif face at `fontSize` points; a
+    // text wider than the box ends in an ellipsis at the box's end.
     virtual void drawText(const std::string& text, const Rect& box, TextAlign align,
                           double fontSize, const Colour& colour) = 0;
 };

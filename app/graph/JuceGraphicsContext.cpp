@@ -129,9 +129,9 @@ void JuceGraphicsContext::clipRect(const Rect& r)
     m_g.reduceClipRegion(p);
 }
 
-Size JuceGraphicsContext::measureText(const std::string& text) const
+Size JuceGraphicsContext::measureText(const std::string& text, double fontSize) const
 {
-    const juce::Font font = systemFontOfSize(12.0);
+    const juce::Font font = systemFontOfSize(fontSize);
     return Size{font.getStringWidthFloat(juce::String::fromUTF8(text.c_str())), font.getHeight()};
 }
 
@@ -145,7 +145,7 @@ void JuceGraphicsContext::drawText(const std::string& text, const Rect& box, Tex
         how = juce::Justification::centredTop;
     m_g.setColour(toJuceColour(colour));
     m_g.setFont(systemFontOfSize(fontSize));
-    m_g.drawText(juce::String::fromUTF8(text.c_str()), toJuceRect(box), how, false);
+    m_g.drawText(juce::String::fromUTF8(text.c_str()), toJuceRect(box), how, true);
 }
 
 } // namespace korvo::graph

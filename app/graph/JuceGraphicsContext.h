@@ -24,7 +24,7 @@ public:
     void strokeRect(const Rect& r) override;
     void fillRect(const Rect& r) override;
     void clipRect(const Rect& r) override;
-    Size measureText(const std::string& text) const override;
+    Size measureText(const std::string& text, double fontSize) const override;
     void drawText(const std::string& text, const Rect& box, TextAlign align, double fontSize,
                   const Colour& colour) override;
 

@@ -20,6 +20,9 @@ namespace {
 constexpr int kClocksPerMeas = 480;
 constexpr int kDotRadius = 5;
 constexpr int kNoteHeight = 10;
+// Track labels: left edge and font size in the list.
+constexpr int kLabelX = 10;
+constexpr int kLabelSize = 18;
 
 std::int64_t toInt64(double v)
 {
@@ -377,12 +380,14 @@ void drawTrackList(const SequencerView* view, double rowsTop, double width, doub
         std::snprintf(number, sizeof number, "%2d.", t + 1);
         const std::string label = number + track->sName;
         const int textY = saturateInt(add(toInt64(y), offset));
+        // The whole label, cut only where it runs past the list's right edge.
+        const double room = width - kLabelX;
         if (t == view->iSelectedTrack) {
             palette::cyanColor.set();
             fillRect({0.0, y, width, rowHeight});
-            DrawText(label, palette::blackColor, 18, 10, textY, 2);
+            DrawText(label, palette::blackColor, kLabelSize, kLabelX, textY, 2, room);
         } else {
-            DrawText(label, palette::whiteColor, 18, 10, textY, 2);
+            DrawText(label, palette::whiteColor, kLabelSize, kLabelX, textY, 2, room);
         }
     }
     const double last = rowsTop + static_cast<double>(rows) * rowHeight;

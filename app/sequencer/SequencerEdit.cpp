@@ -52,6 +52,7 @@ bool SequencerView::MESSAGE_YESNO(const std::string& text) const
 
 void SequencerView::DoBackup()
 {
+    m_takeSaved = false; // notes recorded after this edit are a step of their own
     m_controls.mUndoItemEnabled = true;
     controlsChanged();
     std::lock_guard<std::recursive_mutex> lock(m_playLock);
@@ -62,6 +63,7 @@ void SequencerView::undo()
 {
     // The transport and the play tables stay: a running transport goes on in the new song.
     backup.Restore();
+    m_takeSaved = false; // the take's snapshot may be the one just restored
     if (backup.getSeqArray().empty()) {
         m_controls.mUndoItemEnabled = false;
         controlsChanged();

@@ -357,6 +357,7 @@ void SequencerView::startRun(bool recording)
     m_controls.mBtnPlay = 1;
     m_controls.mBtnRec = recording ? 1 : 0;
     m_controls.mBtnStop = 0;
+    m_takeSaved = false; // a new take: its first note takes the undo snapshot
     DoStart();
 }
 

@@ -61,11 +61,18 @@ void SequencerView::OnMidi(int status, int data1, int data2)
     ShowStatus(1, text);
     if (iRecMode <= 0)
         return;
+    const int t = NoteToTrack(data1);
+    if (t < 0)
+        return;
+    // A take is one undo step: one snapshot, before its first note, so that one Undo takes
+    // the whole take away and keeps what was there before it. A take that records nothing
+    // leaves no empty step.
+    if (!m_takeSaved) {
+        DoBackup();
+        m_takeSaved = true;
+    }
     {
         Lock lock(m_playLock);
-        const int t = NoteToTrack(data1);
-        if (t < 0)
-            return;
         // The position is read under the lock: measure and clock change together.
         int meas = iCurMeas, clock = iCurClock;
         if (m_controls.mQuantizeSw != 0)

@@ -61,7 +61,7 @@ SequencerContent::SequencerContent(SequencerView& hub) : m_hub(hub)
     mZoomIn.setComponentID("mZoomIn");
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &mRepeatSw, &mQuantizeSw, &mQuantizeCombo, &mTimeSigText, &mTempoText, &mTempoStepper,
-             &mZoomOut, &mZoomIn})
+             &mZoomIn, &mZoomOut})
         addAndMakeVisible(c);
     for (int i = 0; i < 3; ++i) {
         juce::Label& label = mStatusLabels[static_cast<std::size_t>(i)];
@@ -109,8 +109,8 @@ void SequencerContent::resized()
     place(mTempoText, 48, 24);
     place(mTempoStepper, 48, 24);
     x += 8;
-    place(mZoomOut, 24, 24);
     place(mZoomIn, 24, 24);
+    place(mZoomOut, 24, 24);
 
     const int w = status.getWidth() / 3;
     for (int i = 0; i < 3; ++i)

@@ -37,7 +37,8 @@ public:
     juce::ComboBox mQuantizeCombo;
     CommitTextField mTimeSigText{"mTimeSigText"}, mTempoText{"mTempoText"};
     juce::Slider mTempoStepper{juce::Slider::IncDecButtons, juce::Slider::NoTextBox};
-    juce::TextButton mZoomOut{"-"}, mZoomIn{"+"};
+    // Each sends the handler of its name: onZoomOut widens the measures, so it is "+".
+    juce::TextButton mZoomIn{"-"}, mZoomOut{"+"};
     std::array<juce::Label, 3> mStatusLabels;
     SeqScrollView mScrollView;
 

@@ -310,6 +310,9 @@ private:
     void stopAtEnd();
     std::int64_t now() const { return m_clock->nowMs(); }
 
+    // Main thread only: the newest undo snapshot is the one taken before the current take's
+    // first recorded note.
+    bool m_takeSaved = false;
     std::array<int, 14> m_iQuantizeTable{};
     ZoomTable m_iDotsPerMeasTable{60, 120, 240, 360, 480, 600};
     SequencerVCLink* m_viewController = nullptr;

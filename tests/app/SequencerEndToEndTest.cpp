@@ -22,7 +22,7 @@ constexpr std::size_t kWindow = kRate / 100; // 10 ms
 
 // The sequencer window's controls (client coordinates).
 constexpr int kToolbarY = kSeqToolbarY;
-constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomOutX = 853;
+constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomPlusX = 881;
 // A band of the note grid below the ruler.
 const juce::Rectangle<int> kGridArea(200, 27 + 40 + 24, 700, 60);
 
@@ -121,7 +121,7 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
 
     typeTempo(seq, "150");
     // The zoom seen in the grid: the tempo typed before it has been taken too.
-    EXPECT_TRUE(redrawnAfter(s.x, seq, kGridArea, [&] { click(seq, kZoomOutX, kToolbarY); }))
+    EXPECT_TRUE(redrawnAfter(s.x, seq, kGridArea, [&] { click(seq, kZoomPlusX, kToolbarY); }))
         << "the zoom was not drawn";
     EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "") << "kept until closing";
 

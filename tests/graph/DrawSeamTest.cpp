@@ -97,8 +97,8 @@ TEST(DrawSeam, LinesAndColouredTextSetTheColourOfLaterStrokesAndTheClipNarrows)
 
 TEST(DrawSeam, TextBoxesFollowTheAlignment)
 {
-    // A stub measure: 5 points per character, 12 high.
-    DrawRecorder rec([](const std::string& s) { return Size{5.0 * s.size(), 12.0}; });
+    // A stub measure: 5 points per character, 12 high, at any size.
+    DrawRecorder rec([](const std::string& s, double) { return Size{5.0 * s.size(), 12.0}; });
     ContextScope scope(rec);
     DrawText("abc", 100, 20, 0);                        // centred: int(100 - 7.5)
     DrawText("abcd", 100, 20, 1);                       // right: ends at x

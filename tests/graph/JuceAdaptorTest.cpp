@@ -47,7 +47,7 @@ TEST_F(Adaptor, TextIsDrawnFromTheTopOfItsBox)
         juce::Graphics g(image);
         JuceGraphicsContext context(g);
         ContextScope scope(context);
-        const Size s = context.measureText("Level");
+        const Size s = context.measureText("Level", 12.0);
         EXPECT_GT(s.width, 20.0);
         EXPECT_GT(s.height, 12.0);
         DrawText("Level", palette::blackColor, 2, 2, 2);

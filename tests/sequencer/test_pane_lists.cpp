@@ -388,6 +388,45 @@ TEST_F(PaneTest, TrackListDrawsNumberedNamesAndTheSelectedRowInCyan)
     EXPECT_TRUE(recorder.texts().empty());
 }
 
+TEST_F(PaneTest, TrackLabelsAreDrawnWholeAndOnlyAnOverlongOneIsCutAtTheListsEdge)
+{
+    // A measure that grows with the font: half the size per character.
+    const auto measure = [](const std::string& s, double size) {
+        return korvo::graph::Size{0.5 * size * static_cast<double>(s.size()), 1.2 * size};
+    };
+    const char* const names[] = {"Bass Drum",    "Snare Drum",   "Cymbal",
+                                 "Closed hihat", "Crash Cymbal", "Claves"};
+    for (const char* name : names)
+        addTrack(35).sName = name;
+    const std::string overlong = "Crash Cymbal with a long tail";
+    addTrack(49).sName = overlong;
+    m_view.iSelectedTrack = 1;
+    DrawRecorder recorder(measure);
+    {
+        korvo::graph::ContextScope scope(recorder);
+        seq::drawTrackList(&m_view, 24.0, 200.0, 600.0);
+    }
+    const auto texts = recorder.ops(DrawOp::Kind::DrawText);
+    ASSERT_EQ(texts.size(), 7u);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const DrawOp& t = texts[i];
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(t.rect.x, 10.0);
+        EXPECT_EQ(t.fontSize, 18.0);
+        const double whole = measure(t.text, 18.0).width;
+        if (i < 6) {
+            EXPECT_EQ(t.text, " " + std::to_string(i + 1) + "." + names[i]);
+            EXPECT_GE(t.rect.width, whole);
+            EXPECT_GE(t.rect.height, measure(t.text, 18.0).height);
+        } else {
+            // Wider than the list: cut at its right edge (with an ellipsis).
+            EXPECT_EQ(t.text, " 7." + overlong);
+            EXPECT_EQ(t.rect.right(), 200.0);
+            EXPECT_LT(t.rect.width, whole);
+        }
+    }
+}
+
 // --- Mouse -----------------------------------------------------------------------------
 
 class PaneMouseTest : public PaneTest

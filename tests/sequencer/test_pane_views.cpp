@@ -3,6 +3,7 @@
 // the hand-over of a seek from another thread.
 #include "PlayTestSupport.h"
 
+#include "app/graph/JuceGraphicsContext.h"
 #include "app/seqdialogs/SeqPanelView.h"
 #include "app/sequencer/SeqPanel.h"
 #include "app/sequencer/SeqScrollView.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <thread>
 
@@ -191,6 +193,30 @@ TEST_F(PaneViewTest, PanesDrawTheirColours)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(gridPixel(p.x, p.y).toString(), p.colour.toString()) << p.what;
+}
+
+TEST_F(PaneViewTest, TrackLabelsShowTheWholeNameInTheListFont)
+{
+    m_kick->sName = "Closed hihat";
+    m_hat->sName = "Crash Cymbal";
+    m_view.iSelectedTrack = -1;
+    auto& list = scroll().pictureBoxLeftInst;
+    const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), true, 1.0f);
+    for (int row = 0; row < 2; ++row) {
+        const std::string label = row == 0 ? " 1.Closed hihat" : " 2.Crash Cymbal";
+        SCOPED_TRACE(label);
+        // The right end of the white label in the row, far right of the grey background.
+        int right = -1;
+        const int top = 24 + row * kRow;
+        for (int y = top + 2; y < top + kRow - 1; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.6f)
+                    right = std::max(right, x);
+        const float whole =
+            korvo::graph::systemFontOfSize(18.0).getStringWidthFloat(juce::String(label));
+        EXPECT_GT(right, 10 + 0.9f * whole);
+        EXPECT_LT(right, 10 + whole + 2);
+    }
 }
 
 TEST_F(PaneViewTest, RulerClickMovesTheCursorAndStartMarks)

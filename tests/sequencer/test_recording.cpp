@@ -1,7 +1,8 @@
-// MIDI recording: which notes are shown and recorded where, the quantize grid, and a note
-// recorded ahead of the player not sounding twice.
+// MIDI recording: which notes are shown and recorded where, the quantize grid, a note
+// recorded ahead of the player not sounding twice, and each take being one undo step.
 #include "PlayTestSupport.h"
 
+#include "app/sequencer/SeqPaneLists.h"
 #include "platform/midi/LoopbackMidiPorts.h"
 #include "platform/midi/MidiLib.h"
 
@@ -131,24 +132,45 @@ TEST_F(RecordingTest, QuantizeControlsFollowTheSettings)
     EXPECT_FALSE(m_view.set1.getQuantize());
 }
 
-TEST_F(RecordingTest, RecordStartsOnlyWithAConnectedInputPort)
+// The hub with the shared MIDI library over a loopback holding one source, "Pads".
+class RecordTransportTest : public RecordingTest
 {
-    LoopbackMidiHub hub;
-    MidiLib::releaseSharedInstance();
-    MidiLib::setPortsFactory(
-        [&hub](MidiPortsListener& listener, std::string&) { return hub.open(listener); });
-    hub.addSource("Pads");
-    MidiLib* lib = MidiLib::sharedInstance();
-    ASSERT_NE(lib, nullptr);
-    lib->searchDevice();
-    m_view.setMMidiLib(lib);
+protected:
+    void SetUp() override
+    {
+        RecordingTest::SetUp();
+        MidiLib::releaseSharedInstance();
+        MidiLib::setPortsFactory(
+            [this](MidiPortsListener& listener, std::string&) { return m_hub.open(listener); });
+        m_hub.addSource("Pads");
+        m_lib = MidiLib::sharedInstance();
+        ASSERT_NE(m_lib, nullptr);
+        m_lib->searchDevice();
+        m_view.setMMidiLib(m_lib);
+    }
+
+    void TearDown() override
+    {
+        m_view.setMMidiLib(nullptr);
+        m_queue.drain();
+        MidiLib::releaseSharedInstance();
+        MidiLib::setPortsFactory(nullptr);
+        RecordingTest::TearDown();
+    }
+
+    LoopbackMidiHub m_hub;
+    MidiLib* m_lib = nullptr;
+};
+
+TEST_F(RecordTransportTest, RecordStartsOnlyWithAConnectedInputPort)
+{
     addNote(addTrack(36), 4, 0);
 
     m_view.changeValue(6); // no port connected yet
     EXPECT_EQ(m_view.iRecMode, 0);
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"No MIDI IN port specified"}));
 
-    ASSERT_TRUE(lib->selectInputDevice(0));
+    ASSERT_TRUE(m_lib->selectInputDevice(0));
     m_view.changeValue(6);
     EXPECT_EQ(m_view.iRecMode, 1);
     EXPECT_EQ(m_view.iPlayMode, 0);
@@ -159,11 +181,59 @@ TEST_F(RecordingTest, RecordStartsOnlyWithAConnectedInputPort)
     EXPECT_EQ(m_view.iRecMode, 0);
     EXPECT_EQ(m_view.controls().mBtnRec + m_view.controls().mBtnPlay + m_view.controls().mBtnStop,
               0);
+}
 
-    m_view.setMMidiLib(nullptr);
-    m_queue.drain();
-    MidiLib::releaseSharedInstance();
-    MidiLib::setPortsFactory(nullptr);
+TEST_F(RecordTransportTest, EachTakeIsOneUndoStepAfterTheEditsBeforeIt)
+{
+    Track& kick = addTrack(36);
+    Track& snare = addTrack(38);
+    const auto notes = [](const Track& t) { return t.seq.size(); };
+    ASSERT_TRUE(m_lib->selectInputDevice(0));
+    // A take of `count` notes, one every 50 ms, alternating kick and snare.
+    const auto take = [this](int count) {
+        m_view.changeValue(6);
+        for (int i = 0; i < count; ++i) {
+            run(50);
+            m_view.OnMidi(0x99, i % 2 == 0 ? 36 : 38, 100);
+        }
+        m_view.changeValue(5);
+    };
+
+    // A note drawn with the pencil (clock 240 of measure 0, kick's row).
+    m_view.iEditMode = 1;
+    seq::scoreMouseDown(m_view, 120.0, 10.0, true);
+    ASSERT_EQ(notes(kick), 1u);
+    const auto steps = m_view.backup.getSeqArray().size();
+
+    take(0); // recording nothing leaves no empty step
+    EXPECT_EQ(m_view.backup.getSeqArray().size(), steps);
+    take(8);
+    take(3);
+    EXPECT_EQ(notes(kick), 1u + 4 + 2);
+    EXPECT_EQ(notes(snare), 4u + 1);
+    EXPECT_EQ(m_view.backup.getSeqArray().size(), steps + 2);
+
+    m_view.undo(); // the second take
+    EXPECT_EQ(notes(*song().tracks[0]), 1u + 4);
+    EXPECT_EQ(notes(*song().tracks[1]), 4u);
+    m_view.undo(); // the first take; the drawn note stays
+    ASSERT_EQ(notes(*song().tracks[0]), 1u);
+    EXPECT_EQ(song().tracks[0]->seq[0]->iClock, 240);
+    EXPECT_TRUE(song().tracks[1]->seq.empty());
+    EXPECT_TRUE(m_view.controls().mUndoItemEnabled);
+
+    // An undo in the middle of a take: the notes after it are a step of their own.
+    m_view.changeValue(6);
+    run(50);
+    m_view.OnMidi(0x99, 38, 100);
+    m_view.undo();
+    run(50);
+    m_view.OnMidi(0x99, 38, 100);
+    m_view.changeValue(5);
+    EXPECT_EQ(notes(*song().tracks[1]), 1u);
+    m_view.undo();
+    EXPECT_EQ(notes(*song().tracks[0]), 1u) << "the drawn note is kept";
+    EXPECT_TRUE(song().tracks[1]->seq.empty());
 }
 
 } // namespace

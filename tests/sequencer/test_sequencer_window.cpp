@@ -132,6 +132,33 @@ TEST_F(SequencerWindowTest, ToolButtonsShowTheirImagesAndSwitchesHaveWhiteTitles
     EXPECT_EQ(window.content().mStatusLabels[2].getText(), "");
 }
 
+TEST_F(SequencerWindowTest, PlusWidensTheMeasuresAndMinusNarrowsThemUpToTheTablesEnds)
+{
+    SequencerVC& window = open();
+    const auto button = [&window](const char* title) -> juce::Button* {
+        for (juce::Component* c : window.content().getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*>(c); b && b->getButtonText() == title)
+                return b;
+        return nullptr;
+    };
+    juce::Button* plus = button("+");
+    juce::Button* minus = button("-");
+    ASSERT_TRUE(plus && minus);
+    EXPECT_LT(minus->getX(), plus->getX());
+    // From the first start's 240 pixels a measure.
+    const struct
+    {
+        juce::Button* button;
+        int dots;
+    } clicks[] = {{plus, 360},  {plus, 480},  {plus, 600},  {plus, 600}, {minus, 480},
+                  {minus, 360}, {minus, 240}, {minus, 120}, {minus, 60}, {minus, 60}};
+    for (const auto& c : clicks) {
+        c.button->triggerClick(); // posted, as JUCE delivers a click
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(window.hub().iDotsPerMeas, c.dots) << c.button->getButtonText();
+    }
+}
+
 TEST_F(SequencerWindowTest, TheHeightLimitShowsSixteenRowsWithoutVerticalScrolling)
 {
     for (int range : {0, 1, 2}) {
