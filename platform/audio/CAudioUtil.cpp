@@ -26,6 +26,16 @@ void log(const std::string& text)
 {
     korvo::systemLog().write(text);
 }
+
+// One channel's piece at the output level into the device's buffer (when the pair has that
+// channel). A level above 0 dB is clipped again: the device never gets more than full scale.
+void toDevice(float* channel, int pos, const float* piece, int frames, float level)
+{
+    if (channel == nullptr)
+        return;
+    for (int j = 0; j < frames; ++j)
+        channel[pos + j] = std::clamp(piece[j] * level, -1.0f, 1.0f);
+}
 } // namespace
 
 CAudioUtil::CAudioUtil(korvo::AudioHardware& hardware, korvo::SettingsStore& defaults)
@@ -465,18 +475,11 @@ void CAudioUtil::IOProcAudioOut(const korvo::AudioOutputBuffer* buffers, int num
             continue;
         }
 
-        // A level above 0 dB is clipped again: the device never gets more than full scale.
         for (int pos = 0; pos < n;) {
             const int piece = std::min(n - pos, scratch);
             mBridge.produce(piece, mLeftOut.data(), mRightOut.data(), render);
-            if (left)
-                for (int j = 0; j < piece; ++j)
-                    left[pos + j] =
-                        std::clamp(mLeftOut[static_cast<std::size_t>(j)] * level, -1.0f, 1.0f);
-            if (right)
-                for (int j = 0; j < piece; ++j)
-                    right[pos + j] =
-                        std::clamp(mRightOut[static_cast<std::size_t>(j)] * level, -1.0f, 1.0f);
+            toDevice(left, pos, mLeftOut.data(), piece, level);
+            toDevice(right, pos, mRightOut.data(), piece, level);
             pos += piece;
         }
     }
