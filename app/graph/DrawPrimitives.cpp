@@ -4,7 +4,6 @@
 #include "app/graph/Saturate.h"
 
 #include <algorithm>
-#include <limits>
 
 using korvo::graph::Colour;
 using korvo::graph::currentContext;
@@ -15,7 +14,7 @@ using korvo::graph::toIntSaturated;
 namespace {
 
 void drawTextBox(const std::string& text, const Colour& color, double size, int x, int y, int align,
-                 double maxWidth = std::numeric_limits<double>::infinity())
+                 double maxWidth = kNoMaxWidth)
 {
     auto& context = currentContext();
     korvo::graph::Size s = context.measureText(text, size);
@@ -49,13 +48,6 @@ int DrawText(const std::string& text, const Colour& color, int x, int y, int ali
 {
     color.set();
     drawTextBox(text, color, defaultSize(align), x, y, align);
-    return 1;
-}
-
-int DrawText(const std::string& text, const Colour& color, int size, int x, int y, int align)
-{
-    color.set();
-    drawTextBox(text, color, size, x, y, align);
     return 1;
 }
 

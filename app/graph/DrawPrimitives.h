@@ -6,6 +6,7 @@
 #include "app/graph/GraphicsContext.h"
 #include "engine/model/ParameterTypes.h"
 
+#include <limits>
 #include <string>
 
 // align 0: centred on x, 9 points; 1: ending at x, 9 points; any other: from x, 11 points.
@@ -14,12 +15,11 @@
 int DrawText(const std::string& text, int x, int y, int align);
 // The same in the given colour, which also becomes the current colour.
 int DrawText(const std::string& text, const korvo::graph::Colour& color, int x, int y, int align);
-// The same at the given font size for every alignment (the size comes before x and y).
+// The same at the given font size for every alignment (the size comes before x and y), with
+// the box no wider than maxWidth: a text that does not fit ends in an ellipsis.
+inline constexpr double kNoMaxWidth = std::numeric_limits<double>::infinity();
 int DrawText(const std::string& text, const korvo::graph::Colour& color, int size, int x, int y,
-             int align);
-// The same with the box no wider than maxWidth: a text that does not fit ends in an ellipsis.
-int DrawText(const std::string& text, const korvo::graph::Colour& color, int size, int x, int y,
-             int align, double maxWidth);
+             int align, double maxWidth = kNoMaxWidth);
 
 // Makes the colour current and appends a move-to `from` and a line-to `to`; no stroke.
 void DrawLine(korvo::graph::Path& path, const korvo::graph::Colour& color, tagPOINT from,
