@@ -251,7 +251,7 @@ void BiquadDraw::update()
                 freqValue(juce::String(b.mFreq)), qualValue(juce::String(b.mQual)),
                 std::isnan(b.mGain) ? 0.0 : double(b.mGain), double(levelPosition(b.mLevel))};
             for (int k = 0; k < 4; ++k)
-                editor::refreshValue(*mSliders[s][k], values[k], juce::dontSendNotification);
+                editor::refreshValue(*mSliders[s][k], values[k]);
             mThruButtons[s]->setToggleState(b.mThru, juce::dontSendNotification);
         }
         series = mModel->mInst[mInstIndex]->mPartial[mPartialIndex]->mBiquadConnect == 1;

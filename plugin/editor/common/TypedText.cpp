@@ -20,10 +20,10 @@ void refreshText(juce::Label& label, const juce::String& text)
         label.setText(text, juce::dontSendNotification);
 }
 
-void refreshValue(juce::Slider& slider, double value, juce::NotificationType notification)
+void refreshValue(juce::Slider& slider, double value)
 {
     if (!isBeingEdited(slider))
-        slider.setValue(value, notification);
+        slider.setValue(value, juce::dontSendNotification);
 }
 
 void refreshText(juce::Slider& slider)

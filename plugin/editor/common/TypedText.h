@@ -15,8 +15,10 @@ bool isBeingEdited(const juce::Component& c);
 // Label::setText without notification, unless the label is being edited.
 void refreshText(juce::Label& label, const juce::String& text);
 
-// Slider::setValue, unless the slider's value box is being edited.
-void refreshValue(juce::Slider& slider, double value, juce::NotificationType notification);
+// Slider::setValue without notification, unless the slider's value box is being edited. A
+// refresh only shows the model: a slider that cannot show the value exactly stands at its
+// nearest position, and the model keeps the value until the user moves the slider.
+void refreshValue(juce::Slider& slider, double value);
 
 // Slider::updateText, unless the slider's value box is being edited.
 void refreshText(juce::Slider& slider);

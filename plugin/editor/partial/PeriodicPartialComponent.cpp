@@ -550,17 +550,15 @@ void PeriodicPartialComponent::update()
         }
     }
 
-    // Every control is set without notification: a refresh only shows the model. A knob
-    // whose grid or range cannot hold the stored value shows its nearest position, and the
-    // model keeps its value until the user moves that knob.
+    // Every control is set without notification: a refresh only shows the model.
     constexpr auto silent = juce::dontSendNotification;
     // A knob whose value box is being typed in is left as it is until the edit ends.
     // 1. Oscillator.
-    editor::refreshValue(*waveSlider, m.type, silent);
-    editor::refreshValue(*keySlider, m.key, silent);
-    editor::refreshValue(*dutySlider, m.duty, silent);
-    editor::refreshValue(*detuneSlider, double(m.detune) * 100.0, silent);
-    editor::refreshValue(*aedepthSlider, m.aeDepth, silent);
+    editor::refreshValue(*waveSlider, m.type);
+    editor::refreshValue(*keySlider, m.key);
+    editor::refreshValue(*dutySlider, m.duty);
+    editor::refreshValue(*detuneSlider, double(m.detune) * 100.0);
+    editor::refreshValue(*aedepthSlider, m.aeDepth);
     waveShapeThruButton->setToggleState(m.waveShapeThru, silent);
     // 2. Routing.
     biquadConnectCombo->setSelectedItemIndex(m.connect, silent);
@@ -582,10 +580,10 @@ void PeriodicPartialComponent::update()
         const auto& v = m.stage[i];
         c.type->setSelectedItemIndex(v.type, silent);
         c.thru->setToggleState(v.thru, silent);
-        editor::refreshValue(*c.freq, BiquadDraw::freqValue(juce::String(v.freq)), silent);
-        editor::refreshValue(*c.qual, BiquadDraw::qualValue(juce::String(v.qual)), silent);
-        editor::refreshValue(*c.gain, v.gain, silent);
-        editor::refreshValue(*c.level, BiquadDraw::levelPosition(v.level), silent);
+        editor::refreshValue(*c.freq, BiquadDraw::freqValue(juce::String(v.freq)));
+        editor::refreshValue(*c.qual, BiquadDraw::qualValue(juce::String(v.qual)));
+        editor::refreshValue(*c.gain, v.gain);
+        editor::refreshValue(*c.level, BiquadDraw::levelPosition(v.level));
     }
     // 5. In series the stage levels play no part.
     for (const auto& c : stages) {
@@ -594,23 +592,23 @@ void PeriodicPartialComponent::update()
     }
     // 6. Low-pass filter.
     vcfThruButton->setToggleState(m.vcfThru, silent);
-    editor::refreshValue(*cutoffSlider, partial::cutoffValue(juce::String(m.cutoff)), silent);
-    editor::refreshValue(*resoSlider, m.reso, silent);
-    editor::refreshValue(*vcfEnvDepthSlider, m.envDepth, silent);
-    editor::refreshValue(*vcfVeloDepthSlider, m.veloDepth, silent);
+    editor::refreshValue(*cutoffSlider, partial::cutoffValue(juce::String(m.cutoff)));
+    editor::refreshValue(*resoSlider, m.reso);
+    editor::refreshValue(*vcfEnvDepthSlider, m.envDepth);
+    editor::refreshValue(*vcfVeloDepthSlider, m.veloDepth);
     // 7. Partial 1's amplitude modulation.
-    editor::refreshValue(*ampModOffsetSlider, m.ampModOffset, silent);
+    editor::refreshValue(*ampModOffsetSlider, m.ampModOffset);
     ampModSourceCombo->setSelectedItemIndex(m.ampModDest, silent);
     // 8. Metallic set.
-    editor::refreshValue(*metalFreqLowSlider, m.metalLow, silent);
-    editor::refreshValue(*metalFreqHighSlider, m.metalHigh, silent);
-    editor::refreshValue(*metalDutySlider, m.metalDuty, silent);
-    editor::refreshValue(*metalNSlider, m.metalNum, silent);
+    editor::refreshValue(*metalFreqLowSlider, m.metalLow);
+    editor::refreshValue(*metalFreqHighSlider, m.metalHigh);
+    editor::refreshValue(*metalDutySlider, m.metalDuty);
+    editor::refreshValue(*metalNSlider, m.metalNum);
     // 9. The partial mixer.
     for (int k = 0; k < 8; ++k)
-        editor::refreshValue(*levelSliders[k], BiquadDraw::levelPosition(m.level[k]), silent);
+        editor::refreshValue(*levelSliders[k], BiquadDraw::levelPosition(m.level[k]));
     for (int k = 0; k < 8; ++k)
-        editor::refreshValue(*panSliders[k], m.pan[k], silent);
+        editor::refreshValue(*panSliders[k], m.pan[k]);
     // 10. M lights for an effective mute too.
     for (int k = 0; k < 8; ++k)
         muteButtons[k]->setToggleState(m.muteLit[k], silent);
