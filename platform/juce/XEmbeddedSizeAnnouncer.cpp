@@ -8,7 +8,7 @@
 namespace korvo {
 
 XEmbeddedSizeAnnouncer::XEmbeddedSizeAnnouncer(juce::Component& component)
-    : juce::ComponentMovementWatcher(&component), m_component(component)
+    : juce::ComponentMovementWatcher(&component)
 {
     start();
 }
@@ -31,16 +31,22 @@ void XEmbeddedSizeAnnouncer::timerCallback()
 // A new window, or the window shown again, may sit in a parent that has not read its size.
 void XEmbeddedSizeAnnouncer::startIfShown()
 {
-    if (m_component.getPeer() != nullptr && m_component.isShowing())
+    if (shownPeer() != nullptr)
         start();
+}
+
+juce::ComponentPeer* XEmbeddedSizeAnnouncer::shownPeer() const
+{
+    auto* component = getComponent();
+    return component != nullptr && component->isShowing() ? component->getPeer() : nullptr;
 }
 
 XEmbeddedSizeAnnouncer::Look XEmbeddedSizeAnnouncer::lookAndTell()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
-    auto* peer = m_component.getPeer();
-    if (display == nullptr || peer == nullptr || !m_component.isShowing())
+    auto* peer = shownPeer();
+    if (display == nullptr || peer == nullptr)
         return Look::noWindow;
     const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
     if (window == 0)

@@ -44,6 +44,8 @@ public:
 private:
     void start();
     void startIfShown();
+    // The component's window while the component is shown; none otherwise.
+    juce::ComponentPeer* shownPeer() const;
     void timerCallback() override;
 
     using juce::ComponentMovementWatcher::componentMovedOrResized;
@@ -52,7 +54,6 @@ private:
     void componentPeerChanged() override { startIfShown(); }
     void componentVisibilityChanged() override { startIfShown(); }
 
-    juce::Component& m_component;
     int m_tells = 0;
     int m_heldLooks = 0;
 
