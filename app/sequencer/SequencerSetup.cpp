@@ -173,6 +173,8 @@ void SequencerView::onTimgSigText(const std::string& text)
         valid = numerator >= 1 && numerator <= 480 && denominator >= 1 && denominator <= 9;
     }
     if (!valid) {
+        // The field shows the meter in use again, as the tempo field does after a refusal.
+        showTimeSignature();
         controlsChanged();
         WARN_MESSAGE("Illegal expression");
         return;

@@ -188,6 +188,7 @@ TEST_F(SequencerWindowTest, FieldsActOnReturnAndKeysReachTheHub)
     typeAndReturn(c.mTimeSigText, "3/16");
     EXPECT_EQ(window.hub().set1.getTimeSignature(), 44);
     ASSERT_EQ(alertTexts(), std::vector<std::string>{"Illegal expression"});
+    EXPECT_EQ(c.mTimeSigText.getText(), "4/4") << "the meter in use shows again";
     typeAndReturn(c.mTimeSigText, "3/4");
     EXPECT_EQ(window.hub().set1.getTimeSignature(), 34);
     typeAndReturn(c.mTempoText, "1e39");

@@ -120,17 +120,18 @@ TEST_F(WindowHubTest, TimeSignatureEntryRefusesWhatThePlayEngineCannotDivideBy)
                  {"481/4", 0}, {"abc/4", 0}, {"-3/4", 0},     {"99999999999/4", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        m_view.set1.setTimeSignature(44);
+        m_view.set1.setTimeSignature(68); // the meter in use
         const std::size_t alerts = m_dialogs.alerts().size();
         const int grids = m_scroll.gridRedraws;
         m_view.onTimgSigText(c.text);
-        EXPECT_EQ(controls().mTimeSigText, c.text);
+        // A refused entry puts the meter in use back into the field.
+        EXPECT_EQ(controls().mTimeSigText, c.stored != 0 ? std::string(c.text) : "6/8");
         if (c.stored != 0) {
             EXPECT_EQ(m_view.set1.getTimeSignature(), c.stored);
             EXPECT_EQ(m_scroll.gridRedraws, grids + 1);
             EXPECT_EQ(m_dialogs.alerts().size(), alerts);
         } else {
-            EXPECT_EQ(m_view.set1.getTimeSignature(), 44);
+            EXPECT_EQ(m_view.set1.getTimeSignature(), 68);
             ASSERT_EQ(m_dialogs.alerts().size(), alerts + 1);
             EXPECT_EQ(m_dialogs.alerts().back().messageText, "KorvoEdit Warning");
             EXPECT_EQ(m_dialogs.alerts().back().informativeText, "Illegal expression");
