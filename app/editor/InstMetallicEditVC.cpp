@@ -4,6 +4,7 @@
 #include "app/editor/model/EditorGlobals.h"
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
+#include "platform/api/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -40,6 +41,14 @@ InstMetallicEditVC::InstMetallicEditVC()
     m_view = std::move(view);
     setWindowTitle("Metallic");
     initParam();
+
+    auto& center = korvo::NotificationCenter::defaultCenter();
+    center.addObserver(this, "LoadPrm", nullptr,
+                       [this](const korvo::Notification&) { viewClose(); });
+    // Records are replaced in place, so the pointer stays good; the fields must follow.
+    for (const char* name : {"PartUpdate", "PrmUpdate"})
+        center.addObserver(this, name, nullptr,
+                           [this](const korvo::Notification&) { followRecord(); });
 }
 
 InstMetallicEditVC::~InstMetallicEditVC() = default;
@@ -61,6 +70,7 @@ void InstMetallicEditVC::update()
 {
     if (m_met == nullptr)
         return;
+    m_shown = *m_met;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const std::string text = metallicFieldText(*m_met, static_cast<MetallicField>(i));
         m_fields[i]->setCommittedText(juce::String::fromUTF8(text.c_str()));
@@ -72,6 +82,19 @@ void InstMetallicEditVC::onEntry(MetallicField f)
     if (m_met == nullptr)
         return;
     CommitTextField* fieldOf = field(f);
-    if (!metallicEntry(*m_met, f, fieldOf->getText().toStdString()))
+    if (metallicEntry(*m_met, f, fieldOf->getText().toStdString()))
+        m_shown = *m_met;
+    else
         fieldOf->setCommittedText(juce::String::fromUTF8(metallicFieldText(*m_met, f).c_str()));
+}
+
+void InstMetallicEditVC::followRecord()
+{
+    // Only a real change is shown: a level moved on the mixer must not undo what is being typed.
+    if (m_met == nullptr)
+        return;
+    const MetallicParam& r = *m_met;
+    if (r.m_freqencyH != m_shown.m_freqencyH || r.m_freqencyL != m_shown.m_freqencyL ||
+        r.m_duty != m_shown.m_duty || r.m_num != m_shown.m_num)
+        update();
 }

@@ -3,7 +3,13 @@
 #include "app/editor/Inst_NoteNoVC.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/Storyboard.h"
+#include "engine/file/KitList.h"
+#include "platform/api/NotificationCenter.h"
 #include "tests/editor/EditorWindowFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +57,63 @@ TEST_F(EditorWindowFixture, MetallicDialogEditsThePartialItOpenedOn)
     typeAndReturn(*dialog.mNum(), "9");
     EXPECT_EQ(met.m_num, 9);
     EXPECT_EQ(gVoiceParam[3]->m_partialParam[0].m_metallic.m_num, 6);
+}
+
+// An instrument loaded into the edited slot shows in the dialog at once, so its entries are
+// judged against what it shows; a kit load closes it.
+TEST_F(EditorWindowFixture, MetallicDialogShowsTheRecordItWrites)
+{
+    AppDelegate menus;
+    menus.applicationDidFinishLaunching();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvo-metwin-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "Other.prm").string();
+    ASSERT_TRUE(SaveInstParam(path, 3)); // the built-in cluster: 1202 / 400 / 0.5 / 6
+    {
+        std::ofstream list(folder / "Kit.allprm", std::ios::binary);
+        list << korvo::file::makeKitListLine(1, "Other.prm", 36, 1.0, 0.5);
+    }
+
+    open(0);
+    gCurEditPartialId = 1;
+    MetallicParam& met = gVoiceParam[0]->m_partialParam[1].m_metallic;
+    met.m_freqencyH = 2500;
+    met.m_freqencyL = 2000;
+    met.m_duty = 0.3;
+    met.m_num = 1;
+    InstMetallicEditVC dialog;
+    dialog.viewDidAppear();
+    EXPECT_EQ(dialog.mFreqH()->getText(), "2500");
+
+    // A level moved on the mixer leaves a half-typed entry alone.
+    dialog.mNum()->setText("7", false);
+    korvo::NotificationCenter::defaultCenter().postNotification("PrmUpdate", nullptr);
+    EXPECT_EQ(dialog.mNum()->getText(), "7");
+    dialog.mNum()->setText("1", false);
+
+    dialogs.scriptOpenPanel(path);
+    menus.onLoadInstParam();
+    ASSERT_EQ(met.m_freqencyH, 1202);
+    EXPECT_FALSE(dialog.isClosed());
+    EXPECT_EQ(dialog.mFreqH()->getText(), "1202");
+    EXPECT_EQ(dialog.mFreqL()->getText(), "400");
+    EXPECT_EQ(dialog.mDuty()->getText(), "0.5");
+    EXPECT_EQ(dialog.mNum()->getText(), "6");
+
+    // Entries are judged against the loaded record, and the fields keep showing it.
+    typeAndReturn(*dialog.mFreqL(), "1500"); // above the loaded upper frequency
+    EXPECT_EQ(dialog.mFreqL()->getText(), "400");
+    typeAndReturn(*dialog.mFreqL(), "1100");
+    EXPECT_EQ(met.m_freqencyL, 1100);
+    EXPECT_EQ(met.m_freqencyH, 1202);
+    EXPECT_EQ(met.m_duty, 0.5);
+    EXPECT_EQ(met.m_num, 6);
+
+    dialogs.scriptOpenPanel((folder / "Kit.allprm").string());
+    menus.onLoadAllParam();
+    EXPECT_TRUE(dialog.isClosed());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(EditorWindowFixture, MetalButtonOpensTheDialogThroughItsSegue)
