@@ -173,22 +173,18 @@ void BiQuadEditView::select()
     mParam.m_curBiquadID = b;
 }
 
-void BiQuadEditView::showParameter(bool storeSnappedFrequency)
+void BiQuadEditView::showParameter(bool withQPosition)
 {
-    BiquadParam* bq = mParam.m_param;
+    // Shown only: a slider that cannot stand at the stored value stands at its nearest
+    // position, and the biquad keeps its value until the user moves that slider.
+    const BiquadParam* bq = mParam.m_param;
     if (bq == nullptr)
         return;
     mParam.m_posFreq = freqPosition(bq->m_freq);
     m_freqSlider->setValue(mParam.m_posFreq, juce::dontSendNotification);
-    const double snapped = freqAtPosition(mParam.m_posFreq);
-    // A stored frequency that is not positive and finite is left as it is.
-    if (storeSnappedFrequency && bq->m_freq > 0.0 && std::isfinite(bq->m_freq)) {
-        KitLockGuard guard;
-        bq->m_freq = snapped;
-    }
-    m_freqText->setText(valueText(snapped), juce::dontSendNotification);
+    m_freqText->setText(valueText(freqAtPosition(mParam.m_posFreq)), juce::dontSendNotification);
 
-    if (storeSnappedFrequency)
+    if (withQPosition)
         mParam.m_posQ = qPosition(bq->m_q);
     m_qualityText->setText(valueText(bq->m_q), juce::dontSendNotification);
     m_qualitySlider->setValue(qPosition(bq->m_q), juce::dontSendNotification);
@@ -207,7 +203,7 @@ void BiQuadEditView::update()
         return;
     showParameter(true);
     changePartial();
-    changeFilterType(mParam.m_param->m_type);
+    showFilterType(mParam.m_param->m_type);
     redraw();
 }
 
@@ -232,6 +228,11 @@ void BiQuadEditView::changeFilterType(int type)
         KitLockGuard guard;
         mParam.m_param->m_type = static_cast<BQF_TYPE>(type);
     }
+    showFilterType(type);
+}
+
+void BiQuadEditView::showFilterType(int type)
+{
     for (auto& box : m_typeSw)
         box->setToggleState(false, juce::dontSendNotification);
     if (type >= 0 && type < 7)
@@ -253,7 +254,7 @@ void BiQuadEditView::showInstrument()
     changePartial();
     if (mParam.m_param == nullptr)
         return;
-    changeFilterType(mParam.m_param->m_type);
+    showFilterType(mParam.m_param->m_type);
     changeParameter();
 }
 
@@ -266,7 +267,7 @@ void BiQuadEditView::onPartialSw(juce::ToggleButton& clicked)
     changePartial();
     if (mParam.m_param == nullptr)
         return;
-    changeFilterType(mParam.m_param->m_type);
+    showFilterType(mParam.m_param->m_type);
     changeParameter();
     redraw();
 }

@@ -3,8 +3,8 @@
 // straight into the instrument; the engine takes them at the partial's next note.
 #pragma once
 
-#include "app/editor/EditorViewController.h"
 #include "app/editor/EditorLookAndFeel.h"
+#include "app/editor/EditorViewController.h"
 #include "app/graph/DrawBiquad.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,7 +45,10 @@ public:
     void showInstrument();
     void changePartial();
     void changeParameter();
+    // The type chosen by the user: stored, then shown.
     void changeFilterType(int type);
+    // Only the type boxes, for a refresh.
+    void showFilterType(int type);
 
     // Actions.
     void onPartialCombo() { update(); }
@@ -76,7 +79,8 @@ public:
 
 private:
     void select();
-    void showParameter(bool storeSnappedFrequency);
+    // Sets the sliders and texts from the selected biquad, storing nothing.
+    void showParameter(bool withQPosition);
     void redraw();
     juce::Label& addLabel(std::unique_ptr<juce::Label>& label, const char* outlet,
                           const juce::String& text, juce::Rectangle<int> frame);

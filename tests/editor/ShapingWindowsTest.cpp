@@ -4,8 +4,11 @@
 #include "app/editor/EditorWindow.h"
 #include "app/editor/EnvEditVC.h"
 #include "app/editor/InstEditorSegues.h"
+#include "app/editor/InstMetallicEditVC.h"
+#include "app/editor/Inst_NoteNoVC.h"
 #include "app/editor/WaveShapeEditVC.h"
 #include "app/editor/model/BiquadScales.h"
+#include "app/editor/model/InstEditParams.h"
 #include "app/graph/JuceGraphicsContext.h"
 #include "app/graph/Palette.h"
 #include "app/shell/AppDelegate.h"
@@ -21,6 +24,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -66,9 +71,29 @@ protected:
         b.onClick();
     }
     static juce::String text(juce::Label* l) { return l->getText(); }
+
+    // The first lines in which two texts differ, with their line numbers ("" when equal).
+    static std::string firstDifferences(const std::string& before, const std::string& after)
+    {
+        std::istringstream a(before), b(after);
+        std::string la, lb, out;
+        int shown = 0;
+        for (int n = 1; shown < 8 && (std::getline(a, la) ? 1 : 0) + (std::getline(b, lb) ? 1 : 0);
+             ++n) {
+            if (la != lb) {
+                out += std::to_string(n) + ": " + la + " -> " + lb + "\n";
+                ++shown;
+            }
+            la.clear();
+            lb.clear();
+        }
+        return out;
+    }
 };
 
-TEST_F(ShapingWindowsTest, BiquadRefreshStoresTheSnappedFrequencyAndLeavesQAndGain)
+// A refresh shows the biquad and stores nothing: each slider stands at its nearest position,
+// and the biquad keeps its values until the user moves a slider.
+TEST_F(ShapingWindowsTest, BiquadRefreshShowsTheNearestPositionsAndStoresNothing)
 {
     bq(0, 0, 0).m_freq = 1000.0;
     bq(0, 0, 0).m_q = 0.7071;
@@ -76,7 +101,7 @@ TEST_F(ShapingWindowsTest, BiquadRefreshStoresTheSnappedFrequencyAndLeavesQAndGa
     auto& vc = openWindow<BiQuadEditVC>("ShowBiquad");
     auto& v = *vc.mView;
     EXPECT_EQ(vc.windowTitle(), "Biquad Dialog (P1 1)");
-    EXPECT_NEAR(bq(0, 0, 0).m_freq, 990.9003915, 1e-6);
+    EXPECT_EQ(bq(0, 0, 0).m_freq, 1000.0);
     EXPECT_EQ(bq(0, 0, 0).m_q, 0.7071);
     EXPECT_EQ(bq(0, 0, 0).m_gain, 1.0);
     EXPECT_EQ(v.mFreqSlider()->getValue(), 226);
@@ -87,27 +112,121 @@ TEST_F(ShapingWindowsTest, BiquadRefreshStoresTheSnappedFrequencyAndLeavesQAndGa
     EXPECT_EQ(text(v.mGainText()), "0.000");
     EXPECT_TRUE(v.typeBox(BQF_LPF)->getToggleState());
 
-    // "ChangePartialNum" shows the snapped value without storing it.
-    bq(0, 0, 0).m_freq = 1000.0;
-    korvo::NotificationCenter::defaultCenter().postNotification("ChangePartialNum", nullptr);
-    EXPECT_EQ(bq(0, 0, 0).m_freq, 1000.0);
-    EXPECT_EQ(text(v.mFreqText()), "990.900");
-    EXPECT_EQ(bq(0, 0, 0).m_q, 0.7071);
+    // Every refresh path: "ChangePartialNum", "ShowInst", "PartUpdate" and update itself.
+    auto& center = korvo::NotificationCenter::defaultCenter();
+    for (const char* name : {"ChangePartialNum", "ShowInst", "PartUpdate"}) {
+        center.postNotification(name, nullptr);
+        EXPECT_EQ(bq(0, 0, 0).m_freq, 1000.0) << name;
+        EXPECT_EQ(text(v.mFreqText()), "990.900") << name;
+    }
 
-    // Values from files that are not positive and finite: position 0, frequency kept.
+    // Values from files that are not positive and finite: position 0, the value kept.
     bq(0, 0, 0).m_freq = std::nan("");
     bq(0, 0, 0).m_q = -1.0;
     bq(0, 0, 0).m_gain = 0.0;
     v.update();
     EXPECT_TRUE(std::isnan(bq(0, 0, 0).m_freq));
+    EXPECT_EQ(bq(0, 0, 0).m_q, -1.0);
+    EXPECT_EQ(bq(0, 0, 0).m_gain, 0.0);
     EXPECT_EQ(v.mFreqSlider()->getValue(), 0);
     EXPECT_EQ(v.mQualitySlider()->getValue(), 0);
     EXPECT_EQ(v.mGainSlider()->getValue(), 0);
-    // Beyond the slider: shown at its end, the computed position's value stored.
+    // Beyond the slider: shown at its end, the stored value kept.
     bq(0, 0, 0).m_freq = 40000.0;
     v.update();
     EXPECT_EQ(v.mFreqSlider()->getValue(), 400);
-    EXPECT_NEAR(bq(0, 0, 0).m_freq, std::pow(10.0, 440 * 0.0075 + 1.30103), 1e-6);
+    EXPECT_EQ(bq(0, 0, 0).m_freq, 40000.0);
+}
+
+// The drawing state that the instrument file carries beside the sound: the curve windows tag
+// the lists they draw (colour, envelope kind, partial, active) and place the point markers.
+std::string withoutDrawingState(const std::string& text)
+{
+    static const std::regex drawn("<(m_color|m_bActive|m_partial|m_envID|X|Y)>[^<]*</"
+                                  "(m_color|m_bActive|m_partial|m_envID|X|Y)>");
+    return std::regex_replace(text, drawn, "<$1>drawn</$1>");
+}
+
+// Every editor window opened over an instrument whose values lie between the controls' steps,
+// every partial looked at in each, then closed: the kit and the saved file are as they were
+// (apart from the curve windows' drawing state).
+TEST_F(ShapingWindowsTest, LookingThroughEveryEditorWindowStoresNothing)
+{
+    VoiceParam& voice = *gVoiceParam[0];
+    for (int p = 0; p < 8; ++p) {
+        for (const ValueBoxSpec& box : valueBoxTable())
+            setValueBoxField(voice, p, box.id, valueBoxField(voice, p, box.id) * 1.0037 + 0.0013);
+        bq(0, p, 0).m_freq = 1000.0;
+        bq(0, p, 0).m_q = 0.7;
+        bq(0, p, 0).m_gain = 1.1;
+        bq(0, p, 1).m_type = BQF_PEAKING;
+        bq(0, p, 1).m_freq = 2000.5;
+        bq(0, p, 1).m_q = 3.3;
+        bq(0, p, 1).m_gain = 0.9;
+        voice.m_partialParam[p].m_metallic.m_freqencyH = 2500.7;
+        voice.m_partialParam[p].m_metallic.m_duty = 0.33;
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvo-lookwin-" + std::to_string(::getpid()));
+    const auto savedFile = [&](const char* subfolder) {
+        // The same file name each time: a save names the slot after its file.
+        const auto path = folder / subfolder / "Look.prm";
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_TRUE(SaveInstParam(path.string(), 0));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string fileBefore = savedFile("before");
+    const std::string kitBefore = kitText();
+
+    const auto lookThrough = [&](bool curveWindows) {
+        open(0);
+        std::vector<juce::Component*> views{&panel()};
+        korvo::app::performSegue(kSegueShowBiquad);
+        auto& biquad =
+            dynamic_cast<BiQuadEditVC&>(korvo::app::editorWindows().back()->controller());
+        views.push_back(&biquad.view());
+        if (curveWindows)
+            for (const char* segue : {kSegueShowEnvelope, kSegueShowWaveShape}) {
+                korvo::app::performSegue(segue);
+                views.push_back(&korvo::app::editorWindows().back()->controller().view());
+            }
+        InstMetallicEditVC metallic;
+        metallic.viewDidAppear();
+        Inst_NoteNoVC notes;
+        notes.viewDidAppear();
+        views.push_back(&metallic.view());
+        views.push_back(&notes.view());
+        const auto look = [&] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            for (juce::Component* c : views)
+                c->createComponentSnapshot(c->getLocalBounds());
+        };
+        for (int p = 0; p < 8; ++p) {
+            panel().setPartialSelectSw(p);
+            look();
+            for (int b = 0; b < 2; ++b) {
+                clickBox(*biquad.mView->mPeriodic12Sw());
+                look();
+            }
+            biquad.mView->mPartialCombo()->setSelectedItemIndex(7 - p, juce::sendNotificationSync);
+            look();
+        }
+        edit->viewClose();
+        korvo::app::destroyEditorWindows();
+        edit.reset();
+    };
+
+    lookThrough(false);
+    EXPECT_EQ(firstDifferences(kitBefore, kitText()), "");
+    EXPECT_EQ(firstDifferences(fileBefore, savedFile("instrument-biquad-dialogs")), "");
+
+    lookThrough(true);
+    EXPECT_EQ(firstDifferences(withoutDrawingState(kitBefore), withoutDrawingState(kitText())), "");
+    EXPECT_EQ(firstDifferences(withoutDrawingState(fileBefore),
+                               withoutDrawingState(savedFile("every-window"))),
+              "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ShapingWindowsTest, BiquadSwitchTypesAndSliders)
@@ -137,6 +256,10 @@ TEST_F(ShapingWindowsTest, BiquadSwitchTypesAndSliders)
     for (int t = 0; t < 7; ++t)
         EXPECT_EQ(v.typeBox(t)->getToggleState(), t == BQF_LOWSHELF) << t;
 
+    // Stored 1000 Hz stands at position 226: a move stores the new position's value.
+    v.mFreqSlider()->setValue(227, juce::sendNotificationSync);
+    EXPECT_EQ(bq(0, 0, 0).m_freq, korvo::editor::freqAtPosition(227));
+    EXPECT_EQ(text(v.mFreqText()), juce::String(korvo::editor::valueText(bq(0, 0, 0).m_freq)));
     v.mFreqSlider()->setValue(226, juce::sendNotificationSync);
     EXPECT_NEAR(bq(0, 0, 0).m_freq, 990.9003915, 1e-6);
     v.mQualitySlider()->setValue(89, juce::sendNotificationSync);
