@@ -19,13 +19,17 @@ const char* const kScaleOutlets[14] = {
 const char* const kScaleTitles[14] = {"0.5ms", "1ms",   "2ms",   "5ms", "10ms", "20ms", "50ms",
                                       "100ms", "200ms", "500ms", "1s",  "2s",   "5s",   "10s"};
 
-// Layout: the frequency graph's controls and graph, the level graph's, then the zoom, scroll
-// and monitor rows.
-constexpr int kGraphHeight = 220;
+// Layout: the frequency graph's controls, read-out and graph, the level graph's, then the
+// zoom, scroll and monitor rows. Each graph's read-out has a row of the window's width, so the
+// value being dragged to, at its end, is always whole.
+constexpr int kGraphHeight = 200;
+constexpr int kInfoHeight = 22;
 constexpr int kFreqRowY = 40;
-constexpr int kFreqGraphY = 70;
+constexpr int kFreqInfoY = kFreqRowY + 26;
+constexpr int kFreqGraphY = kFreqInfoY + kInfoHeight + 2;
 constexpr int kAmpRowY = kFreqGraphY + kGraphHeight + 6;
-constexpr int kAmpGraphY = kAmpRowY + 30;
+constexpr int kAmpInfoY = kAmpRowY + 26;
+constexpr int kAmpGraphY = kAmpInfoY + kInfoHeight + 2;
 constexpr int kZoomRowY = kAmpGraphY + kGraphHeight + 6;
 constexpr int kScrollRowY = kZoomRowY + 30;
 constexpr int kWaveRowY = kScrollRowY + 30;
@@ -236,8 +240,8 @@ EnvEditView::EnvEditView()
     mFreqInfo = std::make_unique<juce::Label>();
     mAmpInfo = std::make_unique<juce::Label>();
     mWaveInfo = std::make_unique<juce::Label>();
-    add(*this, mFreqInfo, "mFreqInfo").setBounds(600, kFreqRowY, 290, 24);
-    add(*this, mAmpInfo, "mAmpInfo").setBounds(600, kAmpRowY, 290, 24);
+    add(*this, mFreqInfo, "mFreqInfo").setBounds(10, kFreqInfoY, kWidth - 20, kInfoHeight);
+    add(*this, mAmpInfo, "mAmpInfo").setBounds(10, kAmpInfoY, kWidth - 20, kInfoHeight);
     add(*this, mWaveInfo, "mWaveInfo").setBounds(600, kWaveRowY, 290, 24);
     m_freqOutlet = std::make_unique<korvo::graph::LabelOutlet>(*mFreqInfo);
     m_ampOutlet = std::make_unique<korvo::graph::LabelOutlet>(*mAmpInfo);

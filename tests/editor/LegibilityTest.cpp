@@ -7,10 +7,13 @@
 #include "app/editor/EditorLookAndFeel.h"
 #include "app/editor/EditorWindow.h"
 #include "app/editor/EnvEditVC.h"
+#include "app/editor/EnvEditView.h"
 #include "app/editor/InstEditorSegues.h"
 #include "app/editor/InstMetallicEditVC.h"
 #include "app/editor/Inst_NoteNoVC.h"
 #include "app/editor/WaveShapeEditVC.h"
+#include "app/editor/envelope/EnvEditModel.h"
+#include "app/graph/TimeView.h"
 #include "app/shell/Storyboard.h"
 #include "tests/controls/SyntheticEvents.h"
 #include "tests/editor/EditorWindowFixture.h"
@@ -197,6 +200,63 @@ TEST_F(LegibilityTest, ReadOutsShowDarkText)
     auto& field = child(shape, "mAxisView");
     ASSERT_EQ(dynamic_cast<juce::Label&>(field).getText(), "X:0 Y:0");
     EXPECT_GE(darkPixels(renderOpaque(shape), field.getBounds()), 30);
+}
+
+// A drag writes "X: .., Y: ..,    Time: .. (.. sample), Freq: .." (or "Level: ..") into the
+// graph's read-out. At the largest zoom, scrolled to the scroll bar's end, on linear scales up
+// to the top of each range and with the pointer far outside the graph, every such text fits its
+// field in the field's own font, and the value at its end is drawn.
+TEST_F(LegibilityTest, EnvelopeReadOutsShowTheWholeTextForTheLongestValues)
+{
+    auto& env = dynamic_cast<EnvEditView&>(openBySegue(kSegueShowEnvelope));
+    env.mFreqMaxCombo->setSelectedItemIndex(3, juce::sendNotificationSync); // 10k
+    env.onFreqLin();
+    env.onAmpLin();
+    env.onScale(13); // 10 s
+    env.mScroll->setValue(EnvEditView::kScrollMax, juce::sendNotificationSync);
+    ASSERT_EQ(gScrollPos, EnvEditView::kScrollMax);
+
+    const struct
+    {
+        juce::Component* graph;
+        const char* readOut;
+        const char* top; // the value at the top of the range, as the read-out ends
+    } graphs[] = {{env.mFreqView.get(), "mFreqInfo", "Freq: 10000.000"},
+                  {env.mAmpView.get(), "mAmpInfo", "Level: 1.000"}};
+    for (const auto& g : graphs) {
+        auto& label = dynamic_cast<juce::Label&>(child(env, g.readOut));
+        const juce::Font font = label.getLookAndFeel().getLabelFont(label);
+        const float room = float(label.getWidth() - label.getBorderSize().getLeftAndRight());
+        for (const juce::Point<float> at : {juce::Point<float>{-32768, -32768},
+                                            {32767, -32768},
+                                            {-32768, 32767},
+                                            {32767, 32767}}) {
+            g.graph->mouseDrag(korvo::test::mouseEventAt(*g.graph, at));
+            const juce::String text = label.getText();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(font.getStringWidthFloat(text), room);
+            if (at.y < 0) { // above the graph: the top of the range
+                EXPECT_TRUE(text.endsWith(g.top));
+            }
+        }
+        // The last figure of the value (the read-out of the pointer high and far right) is ink.
+        g.graph->mouseDrag(korvo::test::mouseEventAt(*g.graph, {32767, -32768}));
+        const juce::String text = label.getText();
+        ASSERT_TRUE(text.contains("30.00000 (1323000.0 sample)")) << text;
+        const int end = label.getX() + label.getBorderSize().getLeft() +
+                        juce::roundToInt(font.getStringWidthFloat(text));
+        const int lastFigure = juce::roundToInt(font.getStringWidthFloat("0"));
+        const juce::Rectangle<int> value(end - lastFigure, label.getY(), lastFigure,
+                                         label.getHeight());
+        const juce::Image image = renderOpaque(env);
+        EXPECT_GE(darkPixels(image, value), 4) << g.readOut;
+        EXPECT_EQ(darkPixels(image, {end + 2, label.getY(), 40, label.getHeight()}), 0)
+            << g.readOut << ": nothing is drawn after the value";
+        leavePicture(image, juce::String("envelope-read-out-") + g.readOut);
+    }
+    gScrollPos = 0;
+    gCurZoom = 11;
+    gRange = 2.0;
 }
 
 TEST_F(LegibilityTest, TheZoomStepThatIsOnStandsOut)
