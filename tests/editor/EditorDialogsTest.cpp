@@ -20,15 +20,22 @@ void typeAndReturn(CommitTextField& field, const juce::String& text)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }
 
+// The square cluster of a slot's partial, set to the given values.
+MetallicParam& cluster(int slot, int partial, double high, double low, double duty, int count)
+{
+    MetallicParam& met = gVoiceParam[std::size_t(slot)]->m_partialParam[partial].m_metallic;
+    met.m_freqencyH = high;
+    met.m_freqencyL = low;
+    met.m_duty = duty;
+    met.m_num = count;
+    return met;
+}
+
 TEST_F(EditorWindowFixture, MetallicDialogEditsThePartialItOpenedOn)
 {
     open(0);
     gCurEditPartialId = 2;
-    MetallicParam& met = gVoiceParam[0]->m_partialParam[2].m_metallic;
-    met.m_freqencyH = 5000.75;
-    met.m_freqencyL = 300.0;
-    met.m_duty = 0.25;
-    met.m_num = 4;
+    MetallicParam& met = cluster(0, 2, 5000.75, 300.0, 0.25, 4);
     InstMetallicEditVC dialog;
     dialog.viewDidAppear();
     EXPECT_EQ(dialog.mMet(), &met);
@@ -77,11 +84,7 @@ TEST_F(EditorWindowFixture, MetallicDialogShowsTheRecordItWrites)
 
     open(0);
     gCurEditPartialId = 1;
-    MetallicParam& met = gVoiceParam[0]->m_partialParam[1].m_metallic;
-    met.m_freqencyH = 2500;
-    met.m_freqencyL = 2000;
-    met.m_duty = 0.3;
-    met.m_num = 1;
+    MetallicParam& met = cluster(0, 1, 2500, 2000, 0.3, 1);
     InstMetallicEditVC dialog;
     dialog.viewDidAppear();
     EXPECT_EQ(dialog.mFreqH()->getText(), "2500");
