@@ -7,6 +7,7 @@
 #include "platform/api/NotificationCenter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -93,8 +94,9 @@ void InstMetallicEditVC::followRecord()
     // Only a real change is shown: a level moved on the mixer must not undo what is being typed.
     if (m_met == nullptr)
         return;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     const MetallicParam& r = *m_met;
-    if (r.m_freqencyH != m_shown.m_freqencyH || r.m_freqencyL != m_shown.m_freqencyL ||
-        r.m_duty != m_shown.m_duty || r.m_num != m_shown.m_num)
+    if (!same(r.m_freqencyH, m_shown.m_freqencyH) || !same(r.m_freqencyL, m_shown.m_freqencyL) ||
+        !same(r.m_duty, m_shown.m_duty) || r.m_num != m_shown.m_num)
         update();
 }

@@ -7,6 +7,7 @@
 #include "platform/api/NotificationCenter.h"
 #include "tests/editor/EditorWindowFixture.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -84,7 +85,8 @@ TEST_F(EditorWindowFixture, MetallicDialogShowsTheRecordItWrites)
 
     open(0);
     gCurEditPartialId = 1;
-    MetallicParam& met = cluster(0, 1, 2500, 2000, 0.3, 1);
+    // A duty that is not a number (as a damaged file can leave it) counts as unchanged too.
+    MetallicParam& met = cluster(0, 1, 2500, 2000, std::nan(""), 1);
     InstMetallicEditVC dialog;
     dialog.viewDidAppear();
     EXPECT_EQ(dialog.mFreqH()->getText(), "2500");
