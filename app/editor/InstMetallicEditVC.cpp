@@ -7,7 +7,6 @@
 #include "platform/api/NotificationCenter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -91,12 +90,15 @@ void InstMetallicEditVC::onEntry(MetallicField f)
 
 void InstMetallicEditVC::followRecord()
 {
-    // Only a real change is shown: a level moved on the mixer must not undo what is being typed.
+    // Only a change the fields would show is shown: a level moved on the mixer must not undo
+    // what is being typed.
     if (m_met == nullptr)
         return;
-    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    const MetallicParam& r = *m_met;
-    if (!same(r.m_freqencyH, m_shown.m_freqencyH) || !same(r.m_freqencyL, m_shown.m_freqencyL) ||
-        !same(r.m_duty, m_shown.m_duty) || r.m_num != m_shown.m_num)
-        update();
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const auto f = static_cast<MetallicField>(i);
+        if (metallicFieldText(*m_met, f) != metallicFieldText(m_shown, f)) {
+            update();
+            return;
+        }
+    }
 }
