@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -73,9 +72,7 @@ TEST_F(EditorWindowFixture, MetallicDialogShowsTheRecordItWrites)
 {
     AppDelegate menus;
     menus.applicationDidFinishLaunching();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-metwin-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("metwin");
     const std::string path = (folder / "Other.prm").string();
     ASSERT_TRUE(SaveInstParam(path, 3)); // the built-in cluster: 1202 / 400 / 0.5 / 6
     {

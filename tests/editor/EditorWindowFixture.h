@@ -10,8 +10,10 @@
 #include "tests/editor/AuditionDoubles.h"
 #include "tests/mixer/MainWindowFixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 class EditorWindowFixture : public MainWindowFixture
 {
@@ -50,6 +52,15 @@ protected:
     }
 
     InstEditView& panel() { return *edit->mInstEditView; }
+
+    // A folder of this test process's own under the system's temporary folder, made.
+    static std::filesystem::path scratchFolder(const std::string& name)
+    {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("korvo-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
 
     // A control of the panel by its component ID (its outlet name).
     template <typename T = juce::Component> T* control(const juce::String& id)

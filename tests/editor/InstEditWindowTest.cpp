@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -177,9 +176,7 @@ TEST_F(EditorWindowFixture, ChangePartialNumFollowsSelectionSwitchAndReload)
 
     // An instrument loaded into the edited slot replaces its record in place: still a new
     // partial for the other windows. A load elsewhere is not.
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-instwin-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("instwin");
     const std::string path = (folder / "Snare.prm").string();
     ASSERT_TRUE(SaveInstParam(path, 1));
     LoadInstParam(path, 2);
@@ -433,9 +430,7 @@ TEST_F(EditorWindowFixture, TheEditedSlotSavedFromTheMenuHoldsTheEdits)
     const double level2 = gVoiceParam[0]->m_partialParam[1].m_partialLevel;
     typeAndReturn(*control<CommitTextField>("mInstName"), "Kick");
 
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-instsave-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("instsave");
     const std::string path = (folder / "Kick.prm").string();
     dialogs.scriptSavePanel(path);
     menus.onSaveInstParam();

@@ -26,7 +26,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -166,8 +165,7 @@ TEST_F(ShapingWindowsTest, LookingThroughEveryEditorWindowStoresNothing)
         voice.m_partialParam[p].m_metallic.m_freqencyH = 2500.7;
         voice.m_partialParam[p].m_metallic.m_duty = 0.33;
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-lookwin-" + std::to_string(::getpid()));
+    const auto folder = scratchFolder("lookwin");
     const auto savedFile = [&](const char* subfolder) {
         // The same file name each time: a save names the slot after its file.
         const auto path = folder / subfolder / "Look.prm";
@@ -286,9 +284,7 @@ TEST_F(ShapingWindowsTest, BiquadFollowsOtherWindowsAndALoadIntoTheEditedSlot)
     EXPECT_EQ(vc.windowTitle(), "Biquad Dialog (P3 2)");
 
     // An instrument loaded into the edited slot: the edit window posts "ChangePartialNum".
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-bqwin-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("bqwin");
     const std::string path = (folder / "Other.prm").string();
     bq(3, 2, 1).m_type = BQF_NOTCH;
     bq(3, 2, 1).m_q = 0.1;
@@ -311,9 +307,7 @@ TEST_F(ShapingWindowsTest, OpenWindowsShowAnInstrumentLoadedFromTheMenu)
 {
     AppDelegate menus;
     menus.applicationDidFinishLaunching();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("korvo-loadwin-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = scratchFolder("loadwin");
     const std::string path = (folder / "Other.prm").string();
 
     // Slot 3 saved as the file: partial 1's first biquad differs from slot 0's in every value,
