@@ -173,7 +173,7 @@ void BiQuadEditView::select()
     mParam.m_curBiquadID = b;
 }
 
-void BiQuadEditView::showParameter(bool withQPosition)
+void BiQuadEditView::showParameter()
 {
     // Shown only: a slider that cannot stand at the stored value stands at its nearest
     // position, and the biquad keeps its value until the user moves that slider.
@@ -184,10 +184,9 @@ void BiQuadEditView::showParameter(bool withQPosition)
     m_freqSlider->setValue(mParam.m_posFreq, juce::dontSendNotification);
     m_freqText->setText(valueText(freqAtPosition(mParam.m_posFreq)), juce::dontSendNotification);
 
-    if (withQPosition)
-        mParam.m_posQ = qPosition(bq->m_q);
+    mParam.m_posQ = qPosition(bq->m_q);
     m_qualityText->setText(valueText(bq->m_q), juce::dontSendNotification);
-    m_qualitySlider->setValue(qPosition(bq->m_q), juce::dontSendNotification);
+    m_qualitySlider->setValue(mParam.m_posQ, juce::dontSendNotification);
 
     mParam.m_posGain = gainPosition(bq->m_gain);
     m_gainText->setText(valueText(gainDbAtPosition(mParam.m_posGain)), juce::dontSendNotification);
@@ -201,7 +200,7 @@ void BiQuadEditView::update()
     select();
     if (mParam.m_param == nullptr)
         return;
-    showParameter(true);
+    showParameter();
     changePartial();
     showFilterType(mParam.m_param->m_type);
     redraw();
@@ -218,7 +217,7 @@ void BiQuadEditView::changePartial()
 
 void BiQuadEditView::changeParameter()
 {
-    showParameter(false);
+    showParameter();
     redraw();
 }
 

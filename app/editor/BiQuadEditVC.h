@@ -80,7 +80,7 @@ public:
 private:
     void select();
     // Sets the sliders and texts from the selected biquad, storing nothing.
-    void showParameter(bool withQPosition);
+    void showParameter();
     void redraw();
     juce::Label& addLabel(std::unique_ptr<juce::Label>& label, const char* outlet,
                           const juce::String& text, juce::Rectangle<int> frame);
