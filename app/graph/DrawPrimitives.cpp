@@ -25,7 +25,9 @@ void drawTextBox(const std::string& text, const Colour& color, double size, int 
         box.x = toIntSaturated(x - s.width / 2);
         how = TextAlign::Centre;
     } else if (align == 1) {
-        box.x = x - s.width;
+        // A label wider than the room left of its anchor starts at the view's edge rather
+        // than losing its first figures ("10000.00" beside a plot 50 points in).
+        box.x = std::max(x - s.width, 0.0);
         how = TextAlign::Right;
     }
     context.drawText(text, box, how, size, color);

@@ -131,6 +131,19 @@ TEST_F(GraphTest, LinearValueAxisLabelsTicksOutsideThePlotButDrawsNoGridThere)
     EXPECT_EQ(strokes[0].colour, palette::secondaryLabelColor);
     EXPECT_EQ(horizontalYs(strokes[0].path).size(), 10u);
     EXPECT_EQ(horizontalYs(strokes[1].path), (std::vector<double>{30.5, 370.5}));
+
+    // At the 10k top the top label is wider than the 45 points left of the plot: it starts at
+    // the view's edge, whole, instead of losing its first figure.
+    recorder.clear();
+    setUpGraph(list, 0, 0.01, 10000.0, false);
+    draw();
+    const DrawOp* top = recorder.findText("10000.00");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->rect.x, 0.0);
+    EXPECT_LT(top->rect.right(), 50.0) << "clear of the plot's frame";
+    // A label that fits keeps its place, 5 points left of the plot.
+    ASSERT_NE(recorder.findText("9000.00"), nullptr);
+    EXPECT_EQ(recorder.findText("9000.00")->rect.right(), 45.0);
 }
 
 TEST_F(GraphTest, LogarithmicAxesLabelTheirDecades)
