@@ -5,6 +5,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -153,7 +155,11 @@ public:
     void recordAgain()
     {
         m_recording.store(false);
-        std::this_thread::sleep_for(50ms); // a cycle under way finishes first
+        // A cycle under way finishes first: two cycle ends later none still writes.
+        const std::size_t cycle = m_cycles.load();
+        const auto settle = std::chrono::steady_clock::now() + 5s;
+        while (m_cycles.load() < cycle + 2 && std::chrono::steady_clock::now() < settle)
+            std::this_thread::sleep_for(2ms);
         m_count.store(0);
         m_blockCount.store(0);
         m_recording.store(true);
@@ -209,6 +215,7 @@ private:
             }
             self->m_count.store(pos);
         }
+        self->m_cycles.fetch_add(1);
         return 0;
     }
 
@@ -227,6 +234,7 @@ private:
     std::atomic<int> m_note{-1};
     std::atomic<int> m_velocity{127};
     std::atomic<bool> m_recording{false};
+    std::atomic<std::size_t> m_cycles{0};
 };
 
 inline std::size_t onset(const std::vector<float>& s, std::size_t count)
@@ -243,6 +251,67 @@ inline double rms(const std::vector<float>& s, std::size_t from, std::size_t n)
     for (std::size_t i = from; i < from + n && i < s.size(); ++i)
         sum += double(s[i]) * s[i];
     return std::sqrt(sum / double(n));
+}
+
+// Onsets in seconds by the server's clock over the first `frames` of the left channel: a 10 ms
+// window above `floor` and at least four times as loud as the loudest of the five windows
+// before it, timed at the note's first sample (in that window or the one before). On a loaded
+// machine the dummy driver drops a cycle or two and a late client leaves a cycle silent; the
+// note's tail after such a gap rises above the gap but not above the tail before it, so it is
+// no new note. Notes closer than 0.3 s count once.
+inline std::vector<double> onsets(const TestClient& client, std::size_t frames, double floor = 0.01,
+                                  double rate = 44100.0)
+{
+    const std::size_t window = static_cast<std::size_t>(rate) / 100;
+    const std::vector<float>& left = client.left();
+    frames = std::min(frames, left.size());
+    std::vector<double> rmsOf;
+    for (std::size_t w = 0; (w + 1) * window <= frames; ++w)
+        rmsOf.push_back(rms(left, w * window, window));
+    constexpr std::size_t kLookBack = 5;
+    std::vector<double> out;
+    for (std::size_t w = 1; w < rmsOf.size(); ++w) {
+        const double before =
+            *std::max_element(rmsOf.begin() + static_cast<long>(w > kLookBack ? w - kLookBack : 0),
+                              rmsOf.begin() + static_cast<long>(w));
+        if (!(rmsOf[w] > floor && rmsOf[w] > 4.0 * before))
+            continue;
+        const double threshold = std::max(1e-3, 4.0 * rmsOf[w - 1]);
+        std::size_t first = (w - 1) * window;
+        while (first < (w + 1) * window && std::fabs(left[first]) <= threshold)
+            ++first;
+        const double t = client.secondsAt(first, rate);
+        if (out.empty() || t - out.back() > 0.3)
+            out.push_back(t);
+    }
+    return out;
+}
+
+// Seconds of the server's clock the recording spans so far.
+inline double recordedSeconds(const TestClient& client, double rate = 44100.0)
+{
+    const std::size_t n = client.recorded();
+    return n == 0 ? 0.0 : client.secondsAt(n - 1, rate);
+}
+
+// The first `count` beats heard keep `period` apart: the median gap is within 30 ms of it (what
+// a musician hears), and no gap is a beat missed or doubled. A thread held up on a loaded
+// machine (the JACK log shows xruns) can move one onset late by a tenth of a second; that
+// spoils two gaps, not the median.
+inline void expectSteadyBeat(const std::vector<double>& heard, std::size_t count, double period)
+{
+    std::string times;
+    for (double t : heard)
+        times += std::to_string(t) + " ";
+    ASSERT_GE(heard.size(), count) << times;
+    ASSERT_GE(count, 2u);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < count; ++i) {
+        gaps.push_back(heard[i] - heard[i - 1]);
+        EXPECT_NEAR(gaps.back(), period, period * 0.4) << i << ": " << times;
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], period, 0.03) << times;
 }
 
 struct WindowMatch

@@ -76,11 +76,11 @@ std::vector<double> windowRms(const std::vector<float>& s, std::size_t from, std
 }
 
 // The share of 10 ms windows, over `count` windows where the expected note is above -40 dB of
-// its loudest window, whose RMS is within 1 dB of it. Both start at their onsets. With `slack`,
-// a window may match an expected one up to that many windows away instead (a cycle the dummy
-// driver drops on a loaded machine shifts the rest of the recording).
+// its loudest window, whose RMS is within 1 dB of it or of a neighbour of it. Both start at their
+// onsets; a cycle the dummy driver drops, or a silent one from a late client, on a loaded
+// machine shifts the rest of the recording by a few milliseconds.
 double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<float>& got,
-                          std::size_t count, int slack = 0)
+                          std::size_t count)
 {
     const std::size_t e0 = onset(expected, expected.size());
     const std::size_t g0 = onset(got, got.size());
@@ -95,7 +95,7 @@ double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<
             continue;
         ++judged;
         bool matched = false;
-        for (int d = -slack; d <= slack && !matched; ++d) {
+        for (int d = -1; d <= 1 && !matched; ++d) {
             const long v = static_cast<long>(w) + d;
             matched = v >= 0 && static_cast<std::size_t>(v) < e.size() && g[w] > 0 && e[v] > 0 &&
                       std::fabs(20.0 * std::log10(g[w] / e[v])) <= 1.0;
@@ -105,18 +105,19 @@ double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<
     return judged > 0 ? double(within) / judged : 0.0;
 }
 
-// Onsets in seconds by the server's clock: a 10 ms window at least four times as loud as the
-// one before it.
-std::vector<double> onsets(const TestClient& client, std::size_t frames)
+// True while the PLAY button's title is green, as the window shows it while PLAY runs.
+bool playTitleGreen(XWindows& x, unsigned long edit)
 {
-    const auto r = windowRms(client.left(), 0, frames / kWindow);
-    std::vector<double> out;
-    for (std::size_t w = 1; w < r.size(); ++w) {
-        const double t = client.secondsAt(w * kWindow, kRate);
-        if (r[w] > 0.01 && r[w] > 4.0 * r[w - 1] && (out.empty() || t - out.back() > 0.3))
-            out.push_back(t);
-    }
-    return out;
+    const juce::Image shot = x.grab(edit);
+    if (!shot.isValid())
+        return false;
+    for (int py = 300; py < 340; ++py)
+        for (int px = 210; px < 280; ++px) {
+            const juce::Colour c = shot.getPixelAt(px, py);
+            if (c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40)
+                return true;
+        }
+    return false;
 }
 
 float peak(const std::vector<float>& s, std::size_t frames)
@@ -256,8 +257,11 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
     ASSERT_TRUE(typeInto(edit, 170, 21, "Kick")); // mInstName
     unsigned long kick = 0;
     EXPECT_TRUE(waitFor([&] { return (kick = x.find("Kick [1]")) != 0; }, 10s));
-    if (kick != 0)
+    std::string editTitle = "NO NAME [1]";
+    if (kick != 0) {
         edit = kick;
+        editTitle = "Kick [1]";
+    }
     {
         const auto got = padNote(1.0);
         const auto expected =
@@ -286,30 +290,33 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
     }
     x.requestClose(metal);
 
-    // PLAY with repeat: a note every 1.2 s until STOP.
+    // PLAY with repeat: a note every 1.2 s until STOP. The notes are counted as they are heard,
+    // and the silence after STOP is judged once the window shows STOP handled (PLAY's title no
+    // longer green): on a loaded machine the click can be taken later than the next note is due.
     ASSERT_TRUE(click(edit, 560, 311)); // mRepeatSw
     client.recordAgain();
     ASSERT_TRUE(click(edit, 245, 320)); // mPlayButton
-    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 4.3); }, 30s));
+    ASSERT_TRUE(waitFor([&] { return onsets(client, client.recorded()).size() >= 4; }, 30s))
+        << "the repeated notes were not heard; see " << log;
+    ASSERT_TRUE(playTitleGreen(x, edit));
     ASSERT_TRUE(click(edit, 321, 320)); // STOP
-    {
-        const auto times = onsets(client, kRate * 4.3);
-        ASSERT_GE(times.size(), 3u);
-        for (std::size_t i = 1; i < times.size(); ++i)
-            EXPECT_NEAR(times[i] - times[i - 1], 1.2, 0.05);
-    }
+    ASSERT_TRUE(waitFor([&] { return !playTitleGreen(x, edit); }, 10s)) << "STOP not shown";
+    expectSteadyBeat(onsets(client, client.recorded()), 4, 1.2);
     client.recordAgain();
-    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 2); }, 30s));
-    EXPECT_TRUE(onsets(client, kRate * 2).empty());
+    ASSERT_TRUE(waitFor([&] { return recordedSeconds(client) >= 2.5; }, 30s));
+    EXPECT_TRUE(onsets(client, client.recorded()).empty()) << "a note after STOP";
 
-    // PLAY again, then the window closes: the first note only.
+    // PLAY again, then the window closes: the first note sounds, and none once it has gone.
     const juce::Image shot = x.grab(edit);
     client.recordAgain();
     ASSERT_TRUE(click(edit, 245, 320));
-    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(waitFor([&] { return !onsets(client, client.recorded()).empty(); }, 10s))
+        << "PLAY not heard";
     x.requestClose(edit);
-    ASSERT_TRUE(waitFor([&] { return client.recorded() >= std::size_t(kRate * 3); }, 30s));
-    EXPECT_EQ(onsets(client, kRate * 3).size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return x.find(editTitle) == 0; }, 10s)) << "the window stayed";
+    client.recordAgain();
+    ASSERT_TRUE(waitFor([&] { return recordedSeconds(client) >= 2.5; }, 30s));
+    EXPECT_TRUE(onsets(client, client.recorded()).empty()) << "a note after the window closed";
     if (shot.isValid()) {
         const fs::path png = artifacts / "korvo-inst-edit-window.png";
         fs::remove(png);
@@ -320,18 +327,10 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
 
     // The note-number dialog from the File menu: slot 1's note becomes 40.
     unsigned long notes = 0;
-    ASSERT_TRUE(click(mainWindow, 20, 12)); // "File"
-    std::this_thread::sleep_for(500ms);
+    const unsigned long menu = openMenu(x, mainWindow, 20, 10); // "File"
+    ASSERT_NE(menu, 0u) << "no File menu; see " << log;
     // Load Kit, a separator, Load/Save/Copy Instrument, Save All, then Note Numbers.
-    ASSERT_TRUE(click(mainWindow, 40, kMenuBar + 2 + 22 + 10 + 4 * 22 + 11));
-    if (!waitFor([&] { return (notes = x.find("Note Number")) != 0; }, 3s)) {
-        // The same entry by keyboard.
-        xdotool({"key", "Escape"});
-        ASSERT_TRUE(click(mainWindow, 20, 12));
-        for (int i = 0; i < 6; ++i)
-            xdotool({"key", "Down"});
-        xdotool({"key", "Return"});
-    }
+    ASSERT_TRUE(chooseMenuItem(x, menu, 100, 2 + 22 + 10 + 4 * 22 + 13));
     ASSERT_TRUE(waitFor([&] { return (notes = x.find("Note Number")) != 0; }, 10s));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(typeInto(notes, 95, 23, "40")); // mInst1
@@ -538,7 +537,7 @@ TEST(InstEditEndToEnd, BiquadWindowLowersTheCutoffAndTheSavedSlotSoundsTheSame)
     EXPECT_NEAR(saved.m_freq, 20.0, 0.001); // 10^1.30103
     const std::vector<float> rendered = renderLoaded(prm, 1.1);
     ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
-    EXPECT_GE(windowsWithinOneDb(rendered, got, 50, 1), 0.9);
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
 }
 
 TEST(InstEditEndToEnd, WaveShapeWindowLowersTheRightEndAndTheSavedSlotSoundsTheSame)
@@ -603,5 +602,5 @@ TEST(InstEditEndToEnd, WaveShapeWindowLowersTheRightEndAndTheSavedSlotSoundsTheS
     EXPECT_NEAR(saved.m_controlPoints.list.back()->valueY(), 1.0 - 264.0 / 265.0, 1e-6);
     const std::vector<float> rendered = renderLoaded(prm, 1.1);
     ASSERT_FALSE(rendered.empty()) << "korvo-render failed";
-    EXPECT_GE(windowsWithinOneDb(rendered, got, 50, 1), 0.9);
+    EXPECT_GE(windowsWithinOneDb(rendered, got, 50), 0.9);
 }
