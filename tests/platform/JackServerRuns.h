@@ -45,9 +45,6 @@ inline bool running(pid_t pid)
 // What is wrong with the registry after these servers ran, empty when nothing is.
 inline std::string leftovers(const std::vector<Ran>& ran)
 {
-    const auto listed = JackRegistry::servers();
-    if (!listed)
-        return "JACK's registry has a layout unknown to this check";
     std::ostringstream out;
     for (const Ran& server : ran) {
         // A server still stopping is given its time.
@@ -56,6 +53,10 @@ inline std::string leftovers(const std::vector<Ran>& ran)
         if (running(server.pid))
             out << "server " << server.name << " (" << server.pid << ") still runs; ";
     }
+    // Read once they have stopped: a server that was still stopping removes its own entry.
+    const auto listed = JackRegistry::servers();
+    if (!listed)
+        return "JACK's registry has a layout unknown to this check";
     for (const auto& entry : *listed)
         for (const Ran& server : ran)
             if (entry.pid == server.pid && entry.name == server.name)
