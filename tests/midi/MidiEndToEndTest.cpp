@@ -126,50 +126,71 @@ protected:
         EXPECT_TRUE(started) << "no voice of slot 1 started";
     }
 
+    // The level's controllers leave on every channel in omni mode, else on the MIDI channel
+    // alone. A probe and a marker go out on channel 1 for slot 16, apart from the messages
+    // under test: both services keep the order of what is sent, so once the marker is in,
+    // everything sent before it is, and nothing is waited out by the clock.
     void levelLeavesAsControllers(const std::function<std::vector<Bytes>()>& received)
     {
-        std::vector<Bytes> got;
-        auto collect = [&](size_t count) {
-            const auto deadline = Clock::now() + std::chrono::seconds(10);
-            while (got.size() < count && Clock::now() < deadline) {
-                for (auto& m : received())
-                    got.push_back(m);
+        const Bytes probe{0xB0, 106, 1}, marker{0xB0, 106, 2};
+        auto sendOnChannel1 = [](int value) {
+            gMidiOmni = false;
+            gMidiInCh = 0;
+            TxInstLevel(15, value);
+        };
+        // A new connection takes effect at a later server cycle: the probe goes out until one
+        // arrives, so the messages under test don't race the connection.
+        auto arrived = [&](std::chrono::milliseconds limit) {
+            const auto deadline = Clock::now() + limit;
+            while (Clock::now() < deadline) {
+                if (!received().empty())
+                    return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            // A little longer: nothing more may come.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            for (auto& m : received())
-                got.push_back(m);
+            return false;
         };
-
-        // A new connection takes effect at a later server cycle: send a controller until one
-        // arrives, so the messages under test don't race the connection.
-        gMidiOmni = false;
-        gMidiInCh = 0;
         bool connected = false;
         for (int attempt = 0; attempt < 100 && !connected; ++attempt) {
-            TxInstLevel(15, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            connected = !received().empty();
+            sendOnChannel1(1);
+            connected = arrived(std::chrono::milliseconds(100));
         }
         ASSERT_TRUE(connected) << "no controller arrived";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        received();
 
-        gMidiOmni = true;
-        TxInstLevel(0, 100);
-        collect(16);
+        // What `send` sends, up to the marker; probes still under way are left out.
+        auto sentBy = [&](const std::function<void()>& send) {
+            send();
+            sendOnChannel1(2);
+            std::vector<Bytes> got;
+            bool marked = false;
+            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            while (!marked && Clock::now() < deadline) {
+                for (auto& m : received()) {
+                    if (m == marker)
+                        marked = true;
+                    else if (!marked && m != probe)
+                        got.push_back(m);
+                }
+                if (!marked)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_TRUE(marked) << "the marker did not arrive";
+            return got;
+        };
+
         std::vector<Bytes> expected;
         for (int ch = 0; ch < 16; ++ch)
             expected.push_back({static_cast<uint8_t>(0xB0 + ch), 91, 100});
-        EXPECT_EQ(got, expected);
-
-        got.clear();
-        gMidiOmni = false;
-        gMidiInCh = 9;
-        TxInstLevel(3, 5);
-        collect(1);
-        EXPECT_EQ(got, (std::vector<Bytes>{{0xB9, 94, 5}}));
+        EXPECT_EQ(sentBy([] {
+                      gMidiOmni = true;
+                      TxInstLevel(0, 100);
+                  }),
+                  expected);
+        EXPECT_EQ(sentBy([] {
+                      gMidiOmni = false;
+                      gMidiInCh = 9;
+                      TxInstLevel(3, 5);
+                  }),
+                  (std::vector<Bytes>{{0xB9, 94, 5}}));
     }
 
     korvo::ManualMainThreadQueue queue;
