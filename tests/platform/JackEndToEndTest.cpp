@@ -144,18 +144,47 @@ void drainEngine()
     gDrum.DeleteFinishedVoices();
 }
 
-// Lets the recorders fill (10 s at most), then stops the output and empties the engine.
-void recordThenStop(CAudioUtil& util, std::initializer_list<const Recorder*> recorders)
+// The first frame of a recording above the noise floor; `count` when there is none.
+std::size_t onsetOf(const std::vector<float>& s, std::size_t count)
 {
-    auto full = [&] {
-        return std::all_of(recorders.begin(), recorders.end(),
-                           [](const Recorder* r) { return r->recorded() >= r->samples().size(); });
+    for (std::size_t j = 0; j < count; ++j)
+        if (std::fabs(s[j]) > 1e-3f)
+            return j;
+    return count;
+}
+
+// Lets every recorder take in `after` frames past the first sound it hears, or fill (20 s at
+// most), then stops the output and empties the engine. Counted from the sound, not from the
+// recorder's start: however long the output takes to start on a loaded machine, the same
+// stretch of the note is judged.
+void recordThenStop(CAudioUtil& util, std::initializer_list<const Recorder*> recorders,
+                    std::size_t after)
+{
+    auto done = [&] {
+        return std::all_of(recorders.begin(), recorders.end(), [&](const Recorder* r) {
+            const std::size_t n = r->recorded();
+            return n >= r->samples().size() || onsetOf(r->samples(), n) + after <= n;
+        });
     };
-    for (int i = 0; i < 100 && !full(); ++i)
-        std::this_thread::sleep_for(100ms);
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
     util.DeviceStop();
     util.setDelegate(nullptr);
     drainEngine();
+}
+
+// The recorder's first sound, and `after` frames past it recorded.
+::testing::AssertionResult heardFor(const Recorder& r, std::size_t after)
+{
+    const std::size_t n = r.recorded();
+    const std::size_t start = onsetOf(r.samples(), n);
+    if (start == n)
+        return ::testing::AssertionFailure() << "nothing arrived in " << n << " frames";
+    if (start + after > n)
+        return ::testing::AssertionFailure()
+               << "the sound began at frame " << start << ", too late to judge";
+    return ::testing::AssertionSuccess();
 }
 
 // The level as the median RMS of windows of 1024 frames, so that a cycle the dummy driver
@@ -231,23 +260,24 @@ TEST_P(JackEndToEnd, ToneArrivesAtTheRightPitch)
 
         EngineRenderDelegate delegate;
         util.setDelegate(&delegate);
-        Recorder recorder(static_cast<std::size_t>(rate) * 2);
-        ASSERT_TRUE(recorder.ok());
         util.DeviceStart();
         ASSERT_EQ(util.getState(), 1) << log.text();
+        Recorder recorder(static_cast<std::size_t>(rate) * 3);
+        ASSERT_TRUE(recorder.ok());
         ASSERT_EQ(recorder.connectFrom("^Korvo[^:]*:out_1$"), 1);
         // The voice starts while the device runs, as an audition or a note from MIDI does.
         gDrum.StartVoice(kSlot, 127, false);
 
-        recordThenStop(util, {&recorder});
-        ASSERT_EQ(recorder.recorded(), recorder.samples().size());
-
-        // Skip the start (connection, voice start, resampler latency); then a clean 440 Hz
-        // at the level the engine renders.
+        // A second past the voice's start (and the resampler's latency): a clean 440 Hz at the
+        // level the engine renders.
+        const std::size_t skip = static_cast<std::size_t>(rate) / 10;
+        const std::size_t span = static_cast<std::size_t>(rate);
+        recordThenStop(util, {&recorder}, skip + span);
+        ASSERT_TRUE(heardFor(recorder, skip + span));
         const auto& s = recorder.samples();
-        const std::size_t from = static_cast<std::size_t>(rate) / 2;
-        EXPECT_NEAR(pitchOf(s, from, s.size(), rate), 440.0, 0.1);
-        EXPECT_NEAR(levelOf(s, from, s.size()), engineLevel, 0.05 * engineLevel);
+        const std::size_t from = onsetOf(s, recorder.recorded()) + skip;
+        EXPECT_NEAR(pitchOf(s, from, from + span, rate), 440.0, 0.1);
+        EXPECT_NEAR(levelOf(s, from, from + span), engineLevel, 0.05 * engineLevel);
     }
     const std::string expected = rate == 44100
                                      ? "Audio output at 44100 Hz\n"
@@ -282,20 +312,22 @@ TEST(JackFullScale, TheWholeKitAtOnceStaysWithinFullScaleAt48000)
         util.setDelegate(&delegate);
         util.DeviceStart();
         ASSERT_EQ(util.getState(), 1) << log.text();
-        Recorder left(rate * 3 / 2), right(rate * 3 / 2);
+        Recorder left(rate * 3), right(rate * 3);
         ASSERT_TRUE(left.ok() && right.ok());
         ASSERT_EQ(left.connectFrom("^Korvo[^:]*:out_1$"), 1);
         ASSERT_EQ(right.connectFrom("^Korvo[^:]*:out_2$"), 1);
         for (int slot = 0; slot < 16; ++slot)
             gDrum.StartVoice(slot, 127, false);
 
-        recordThenStop(util, {&left, &right});
-        ASSERT_EQ(left.recorded(), left.samples().size());
-        ASSERT_EQ(right.recorded(), right.samples().size());
-
+        // The kit is loud for its first half second; a second from its start is judged.
+        const std::size_t span = rate;
+        recordThenStop(util, {&left, &right}, span);
         for (const Recorder* channel : {&left, &right}) {
+            ASSERT_TRUE(heardFor(*channel, span));
             const auto& s = channel->samples();
-            const auto [low, high] = std::minmax_element(s.begin(), s.end());
+            const std::size_t start = onsetOf(s, channel->recorded());
+            const auto [low, high] =
+                std::minmax_element(s.begin() + start, s.begin() + start + span);
             EXPECT_GE(*low, -1.0f);
             EXPECT_LE(*high, 1.0f);
             EXPECT_GT(std::max(-*low, *high), 0.9f); // the kit arrived, loud
