@@ -145,6 +145,14 @@ void XWindows::resize(unsigned long w, int width, int height)
     XSync(d, False);
 }
 
+unsigned long XWindows::focus()
+{
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(dpy(m_display), &w, &revert);
+    return w;
+}
+
 void XWindows::find(unsigned long w, const std::string& title, std::vector<unsigned long>& found,
                     bool all)
 {

@@ -34,6 +34,8 @@ public:
     void requestClose(unsigned long window);
     // Resizes the window as another client would, done on the server when this returns.
     void resize(unsigned long window, int width, int height);
+    // The window that has the keyboard focus (0 when none, 1 while it follows the pointer).
+    unsigned long focus();
 
 private:
     void find(unsigned long window, const std::string& title, std::vector<unsigned long>& found,
