@@ -85,53 +85,70 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     EXPECT_EQ(wave->getHeight(), 364);
     EXPECT_EQ(wave->mGraph, juce::Rectangle<float>(32, 32, 300, 300)); // square
     EXPECT_EQ(biquad->getHeight(), 750);
-    pump(600);
+    // Every window on the screen before the first click is aimed at it.
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& w : windows)
+            if (x.find(w->getName().toStdString()) == 0)
+                return false;
+        return true;
+    }));
+    MouseUps ups;
 
     // 1. A right click on empty graph area adds a point to the oscillator-amplitude curve.
     ParamEnvelope& ampEnv = *p.mOsc->mAmpEnv;
     const int before = ampEnv.mPoints.size();
     auto& g = amp->graph();
-    ASSERT_EQ(clickAt(screenOf(g, {g.columnOf(150), g.rowOf(-30)}), 3), 0);
+    ASSERT_TRUE(ups.handle([&] {
+        return clickAt(screenOf(g, {g.columnOf(150), g.rowOf(-30)}), 3);
+    }));
     ASSERT_EQ(ampEnv.mPoints.size(), before + 1);
     const int added = 2; // after the points at 0, 100 ms
     EXPECT_FLOAT_EQ(ampEnv.mPoints[added].x, 150.0f);
 
     // 2. The added point dragged to 170 ms (before the next point at 200 ms).
-    ASSERT_EQ(dragFromTo(screenOf(g, {g.columnOf(150), g.rowOf(ampEnv.mPoints[added].y)}),
-                         screenOf(g, {g.columnOf(170), g.rowOf(-20)})),
-              0);
+    ASSERT_TRUE(ups.handle([&] {
+        return dragFromTo(screenOf(g, {g.columnOf(150), g.rowOf(ampEnv.mPoints[added].y)}),
+                          screenOf(g, {g.columnOf(170), g.rowOf(-20)}));
+    }));
     EXPECT_NEAR(ampEnv.mPoints[added].x, 170.0f, 1.0f);
     EXPECT_NEAR(ampEnv.mPoints[added].y, g.valueOfRow(g.rowOf(-20)), 0.5f);
 
     // 3. A right click on it deletes it.
-    ASSERT_EQ(clickAt(screenOf(g, {g.columnOf(ampEnv.mPoints[added].x),
-                                   g.rowOf(ampEnv.mPoints[added].y)}),
-                      3),
-              0);
+    ASSERT_TRUE(ups.handle([&] {
+        return clickAt(
+            screenOf(g, {g.columnOf(ampEnv.mPoints[added].x), g.rowOf(ampEnv.mPoints[added].y)}),
+            3);
+    }));
     EXPECT_EQ(ampEnv.mPoints.size(), before);
 
     // 4. An arrow key with the pointer over the editor: a shorter span.
+    const int span = amp->mTimeIndex;
     ASSERT_EQ(xdotool({"key", "Left"}), 0);
+    eventually([&] { return amp->mTimeIndex != span; });
     EXPECT_EQ(amp->mTimeIndex, 7);
 
     // 5. A biquad type button and the Freq slider of stage 1.
-    ASSERT_EQ(clickAt(screenOf(*biquad->mTypeButtons[0][0],
-                               biquad->mTypeButtons[0][0]->getLocalBounds().getCentre().toFloat()),
-                      1),
-              0);
+    ASSERT_TRUE(ups.handle([&] {
+        return clickAt(screenOf(*biquad->mTypeButtons[0][0],
+                                biquad->mTypeButtons[0][0]->getLocalBounds().getCentre().toFloat()),
+                       1);
+    }));
     EXPECT_EQ(p.mBiquad1->mType, 0);
     auto& freq = *biquad->mSliders[0][BiquadDraw::kFreq];
     const float oldFreq = p.mBiquad1->mFreq;
-    ASSERT_EQ(
-        clickAt(screenOf(freq, {float(freq.getWidth() - 20), float(freq.getHeight()) / 2}), 1), 0);
+    ASSERT_TRUE(ups.handle([&] {
+        return clickAt(screenOf(freq, {float(freq.getWidth() - 20), float(freq.getHeight()) / 2}),
+                       1);
+    }));
     EXPECT_GT(p.mBiquad1->mFreq, oldFreq);
     EXPECT_FLOAT_EQ(p.mBiquad1->mFreq, BiquadDraw::freqText(freq.getValue()).getFloatValue());
 
     // 6. The wave-shape curve's centre point dragged up.
     ParamWaveShape& curve = *p.mOsc->mWaveShape;
-    ASSERT_EQ(dragFromTo(screenOf(*wave, wave->pixelOf(0, 0).toFloat()),
-                         screenOf(*wave, wave->pixelOf(0.1f, 0.5f).toFloat())),
-              0);
+    ASSERT_TRUE(ups.handle([&] {
+        return dragFromTo(screenOf(*wave, wave->pixelOf(0, 0).toFloat()),
+                          screenOf(*wave, wave->pixelOf(0.1f, 0.5f).toFloat()));
+    }));
     EXPECT_NEAR(curve.mPoints[2].x, 0.1f, 0.02f);
     EXPECT_NEAR(curve.mPoints[2].y, 0.5f, 0.02f);
 
@@ -140,10 +157,20 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     panel->vcf.table.updateContent();
     auto* cell = panel->vcf.table.getCellComponent(3, 1);
     ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(clickAt(screenOf(*cell, cell->getLocalBounds().getCentre().toFloat()), 1, 2), 0);
+    ASSERT_TRUE(ups.handle(
+        [&] {
+            return clickAt(screenOf(*cell, cell->getLocalBounds().getCentre().toFloat()), 1, 2);
+        },
+        2));
+    // The keys go where the double-click opened the cell's text editor.
+    ASSERT_TRUE(eventually([] {
+        return dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) !=
+               nullptr;
+    }));
     ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
     ASSERT_EQ(xdotool({"type", "555"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    eventually([&] { return vcfEnv.mPoints[1].y == 555.0f; });
     EXPECT_FLOAT_EQ(vcfEnv.mPoints[1].y, 555.0f);
 
     // 8. The VCA table's cell menu: "Add" a copy of row 2.
@@ -153,31 +180,49 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     auto* vcaCell = panel->vca.table.getCellComponent(2, 2);
     ASSERT_NE(vcaCell, nullptr);
     ASSERT_EQ(clickAt(screenOf(*vcaCell, vcaCell->getLocalBounds().getCentre().toFloat()), 3), 0);
-    pump(300);
+    // The keys go to the menu once it is shown (modal: it takes them from any of our windows).
+    ASSERT_TRUE(eventually([] {
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+        return menu != nullptr && menu->isShowing();
+    }));
     ASSERT_EQ(xdotool({"key", "Down"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    pump(300);
+    eventually([&] { return vcaEnv.mPoints.size() != vcaBefore; });
     EXPECT_EQ(vcaEnv.mPoints.size(), vcaBefore + 1);
     EXPECT_FLOAT_EQ(vcaEnv.mPoints[3].x, vcaEnv.mPoints[2].x);
 
     // Each window grabbed, probed for our own drawing.
-    pump(300);
-    juce::Image image;
-    saveArtifact(x, "AMP Env [1]", "plg-editor-amp.png", &image);
-    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xfff08000u), 40), 50);
-    saveArtifact(x, "VCA Env [1]", "plg-editor-vca.png", &image);
-    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xff00f0f0u), 40), 50);
-    saveArtifact(x, "VCF Env [1]", "plg-editor-vcf.png", &image);
-    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xfff00000u), 40), 20);
-    saveArtifact(x, "Pitch Env [1]", "plg-editor-pitch.png", &image);
-    EXPECT_GT(countNear(image, {152, 60, 632, 300}, juce::Colour(0xff00f000u), 40), 20);
-    saveArtifact(x, "Wave Shape [1][1]", "plg-editor-wave.png", &image);
-    EXPECT_GT(countNear(image, {0, 26, 364, 364}, juce::Colours::red, 60), 100);
-    saveArtifact(x, "Biquad Filter [1]", "plg-editor-biquad.png", &image);
-    EXPECT_GT(countNear(image, {30, 470, 546, 256}, juce::Colour(0xffda6d82u), 30), 100);
-    saveArtifact(x, "Partial tables", "plg-editor-tables.png", &image);
-    EXPECT_GT(countNear(image, {96, 26 + 39, 215, 160}, juce::Colour(0xff4a5f6au), 4),
-              20); // outline
+    const struct
+    {
+        const char* title;
+        const char* file;
+        juce::Rectangle<int> area;
+        juce::uint32 colour;
+        int tolerance, least;
+    } probes[] = {
+        {"AMP Env [1]", "plg-editor-amp.png", {152, 60, 632, 300}, 0xfff08000u, 40, 50},
+        {"VCA Env [1]", "plg-editor-vca.png", {152, 60, 632, 300}, 0xff00f0f0u, 40, 50},
+        {"VCF Env [1]", "plg-editor-vcf.png", {152, 60, 632, 300}, 0xfff00000u, 40, 20},
+        {"Pitch Env [1]", "plg-editor-pitch.png", {152, 60, 632, 300}, 0xff00f000u, 40, 20},
+        {"Wave Shape [1][1]", "plg-editor-wave.png", {0, 26, 364, 364}, 0xffff0000u, 60, 100},
+        {"Biquad Filter [1]", "plg-editor-biquad.png", {30, 470, 546, 256}, 0xffda6d82u, 30, 100},
+        {"Partial tables",
+         "plg-editor-tables.png",
+         {96, 26 + 39, 215, 160},
+         0xff4a5f6au,
+         4,
+         20}, // outline
+    };
+    for (const auto& probe : probes) {
+        const auto count = [&](const juce::Image& image) {
+            return countNear(image, probe.area, juce::Colour(probe.colour), probe.tolerance);
+        };
+        const auto image = grabOnceShown(x, probe.title, probe.file, [&](const juce::Image& i) {
+            return count(i) > probe.least;
+        });
+        ASSERT_TRUE(image.isValid()) << probe.title;
+        EXPECT_GT(count(image), probe.least) << probe.title;
+    }
 
     windows.clear();
 }

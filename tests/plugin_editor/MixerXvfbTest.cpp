@@ -58,7 +58,7 @@ protected:
         ProcessorEditorTest::SetUp();
         ASSERT_TRUE(x.ok());
         window = std::make_unique<HostWindow>(editor.get());
-        pump(500);
+        ASSERT_TRUE(mixerShown());
     }
     void TearDown() override
     {
@@ -66,8 +66,40 @@ protected:
         ProcessorEditorTest::TearDown();
     }
 
+    // Waits until the host window shows the mixer drawn (its dark panel at the lower right).
+    bool mixerShown()
+    {
+        return eventually([&] {
+            const unsigned long w = x.find("Korvo-PLG editor");
+            return w != 0 &&
+                   countPixels(x.grab(w), {1026, 270, 36, 60}, juce::Colour(0xff313131u)) > 1500;
+        });
+    }
+
+    // The chooser once it is open; null when none opened.
+    juce::FileChooserDialogBox* waitForChooser()
+    {
+        eventually([] { return openChooser() != nullptr; });
+        return openChooser();
+    }
+
+    // A click into the chooser, on the screen by then, that gives it the keyboard focus (no
+    // window manager hands it over): the keys typed next go to it.
+    bool clickIntoChooser(juce::FileChooserDialogBox& box, juce::Point<int> at)
+    {
+        unsigned long w = 0;
+        return eventually([&] { return (w = x.find(box.getName().toStdString())) != 0; }) &&
+               ups.handle([&] { return clickAt(at, 1); }) &&
+               eventually([&] { return x.focus() == w; });
+    }
+    juce::Point<int> titleBarOf(juce::FileChooserDialogBox& box)
+    {
+        return screenOf(box, {float(box.getWidth() / 2), 12.0f});
+    }
+
     XWindows x;
     std::unique_ptr<HostWindow> window;
+    MouseUps ups;
 };
 
 TEST_F(MixerXvfb, PadsLevelDragAndTheLook)
@@ -92,16 +124,17 @@ TEST_F(MixerXvfb, PadsLevelDragAndTheLook)
 
     // Pad 1 sounds when pressed.
     EXPECT_EQ(processor->mDrum->GetVoiceCount(), 0);
-    ASSERT_EQ(clickAt(centreOf(*mixer->auditionPads[0]), 1), 0);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(*mixer->auditionPads[0]), 1); }));
     EXPECT_EQ(processor->mDrum->GetVoiceCount(), 1);
 
     // A level drag reaches the host inside a gesture.
     auto& knob = *strip(2).levelSlider;
     HostRecorder recorder(host("Lvl03"));
     const auto c = knob.getLocalBounds().getCentre().toFloat();
-    ASSERT_EQ(
-        dragFromTo(screenOf(knob, c.translated(0, -20)), screenOf(knob, c.translated(-20, 0))), 0);
-    pump(200);
+    ASSERT_TRUE(ups.handle([&] {
+        return dragFromTo(screenOf(knob, c.translated(0, -20)),
+                          screenOf(knob, c.translated(-20, 0)));
+    }));
     ASSERT_GE(recorder.events.size(), 3u);
     EXPECT_EQ(recorder.events.front(), HostRecorder::Event("begin"));
     EXPECT_EQ(recorder.events.back(), HostRecorder::Event("end"));
@@ -113,20 +146,22 @@ TEST_F(MixerXvfb, PadsLevelDragAndTheLook)
 TEST_F(MixerXvfb, NoteFieldCommitsOnReturnAndDropsAnEditLeftByAClick)
 {
     auto& field = *strip(1).noteLabel;
-    ASSERT_EQ(clickAt(centreOf(field), 1), 0);
-    EXPECT_TRUE(field.isBeingEdited()); // the strip's repaint leaves the editor open
+    const auto edited = [&] { return field.isBeingEdited(); };
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(field), 1); }));
+    EXPECT_TRUE(edited()); // the strip's repaint leaves the editor open
     ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
     ASSERT_EQ(xdotool({"type", "60"}), 0);
-    ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
-    pump(200);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1); }));
+    EXPECT_TRUE(eventually([&] { return !edited(); }));
     EXPECT_EQ(int(model->mInst[1]->mNoteNum), 35);
     EXPECT_EQ(field.getText(), "35");
 
-    ASSERT_EQ(clickAt(centreOf(field), 1), 0);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(field), 1); }));
+    ASSERT_TRUE(edited());
     ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
     ASSERT_EQ(xdotool({"type", "60"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    pump(200);
+    EXPECT_TRUE(eventually([&] { return !edited(); }));
     EXPECT_EQ(int(model->mInst[1]->mNoteNum), 60);
     EXPECT_EQ(field.getText(), "60");
 }
@@ -136,10 +171,9 @@ TEST_F(MixerXvfb, InstrumentWindowOpensRetargetsClosesAndGoesWithTheEditor)
     auto& desktop = juce::Desktop::getInstance();
     const int before = desktop.getNumComponents();
 
-    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[2]), 1), 0);
-    pump(400);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(*mixer->instButtons[2]), 1); }));
     ASSERT_NE(mixer->instWindow, nullptr);
-    EXPECT_NE(x.find("Instrument [3]"), 0u);
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [3]") != 0; }));
     auto* inst = dynamic_cast<InstComponent*>(mixer->instWindow->getContentComponent());
     ASSERT_NE(inst, nullptr);
     EXPECT_EQ(inst->instIndex, 2);
@@ -152,43 +186,42 @@ TEST_F(MixerXvfb, InstrumentWindowOpensRetargetsClosesAndGoesWithTheEditor)
 
     // Button 7: the same window, retitled, on instrument index 6.
     auto* first = mixer->instWindow;
-    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[6]), 1), 0);
-    pump(300);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(*mixer->instButtons[6]), 1); }));
     EXPECT_EQ(mixer->instWindow, first);
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [7]") != 0; }));
     EXPECT_EQ(x.find("Instrument [3]"), 0u);
-    EXPECT_NE(x.find("Instrument [7]"), 0u);
     EXPECT_EQ(inst->instIndex, 6);
     EXPECT_EQ(desktop.getNumComponents(), before + 1);
-    juce::Image image;
-    saveArtifact(x, "Instrument [7]", "plg-editor-inst-window.png", &image);
-    EXPECT_GT(countNear(image, {20, 640, 200, 40}, juce::Colour(0xff323e44u), 2), 1000);
+    const auto drawn = [](const juce::Image& image) {
+        return countNear(image, {20, 640, 200, 40}, juce::Colour(0xff323e44u), 2);
+    };
+    EXPECT_GT(drawn(grabOnceShown(x, "Instrument [7]", "plg-editor-inst-window.png",
+                                  [&](const juce::Image& i) { return drawn(i) > 1000; })),
+              1000);
 
-    // Closed with its close button, then a fresh window on the next press, centred again.
+    // Closed with its close button (which goes with the window, so its mouse-up is not heard
+    // of), then a fresh window on the next press, centred again.
     ASSERT_EQ(clickAt(centreOf(*mixer->instWindow->getCloseButton()), 1), 0);
-    pump(300);
-    EXPECT_EQ(mixer->instWindow, nullptr);
-    EXPECT_EQ(x.find("Instrument [7]"), 0u);
+    EXPECT_TRUE(eventually([&] { return mixer->instWindow == nullptr; }));
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [7]") == 0; }));
     EXPECT_EQ(desktop.getNumComponents(), before);
-    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[0]), 1), 0);
-    pump(400);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(*mixer->instButtons[0]), 1); }));
     ASSERT_NE(mixer->instWindow, nullptr);
-    EXPECT_NE(x.find("Instrument [1]"), 0u);
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [1]") != 0; }));
     const auto centre = desktop.getDisplays().getPrimaryDisplay()->userArea.getCentre();
     EXPECT_LE(mixer->instWindow->getBounds().getCentre().getDistanceFrom(centre), 2);
 
     // The editor's end takes the window with it; a second editor opens as the first did.
     window.reset();
     editor.reset();
-    pump(300);
-    EXPECT_EQ(x.find("Instrument [1]"), 0u);
     EXPECT_EQ(desktop.getNumComponents(), before - 1);
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [1]") == 0; }));
     editor.reset(dynamic_cast<KorvoplgAudioProcessorEditor*>(processor->createEditor()));
     mixer = editor->mixer;
     window = std::make_unique<HostWindow>(editor.get());
-    pump(400);
-    ASSERT_EQ(clickAt(centreOf(*mixer->instButtons[3]), 1), 0);
-    pump(400);
-    EXPECT_NE(x.find("Instrument [4]"), 0u);
+    ASSERT_TRUE(mixerShown());
+    ASSERT_TRUE(ups.handle([&] { return clickAt(centreOf(*mixer->instButtons[3]), 1); }));
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [4]") != 0; }));
 }
 
 TEST_F(MixerXvfb, CtrlIOpensTheImportChooserInTheLastKitFolder)
@@ -200,22 +233,20 @@ TEST_F(MixerXvfb, CtrlIOpensTheImportChooserInTheLastKitFolder)
     ASSERT_TRUE(list.replaceWithText("3,Missing.prm,40,127,64\r\n"));
     ASSERT_TRUE(ParamImport::importKit(list.getFullPathName(), *model, [](auto&, auto&) {}));
 
-    ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+    ASSERT_TRUE(ups.handle([&] { return clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1); }));
     ASSERT_EQ(xdotool({"key", "ctrl+i"}), 0);
-    EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
-    auto* box = openChooser();
+    auto* box = waitForChooser();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), "Choose a file to import...");
-    EXPECT_NE(x.find("Choose a file to import..."), 0u);
     auto* browser = browserOf(*box);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->getRoot(), kit);
 
     // Escape closes it (once the dialog has the focus: no window manager hands it over);
     // nothing is imported.
-    ASSERT_EQ(clickAt(screenOf(*box, {float(box->getWidth() / 2), 12.0f}), 1), 0);
+    ASSERT_TRUE(clickIntoChooser(*box, titleBarOf(*box)));
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-    EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+    EXPECT_TRUE(eventually([] { return openChooser() == nullptr; }));
     EXPECT_EQ(int(model->mInst[2]->mNoteNum), 35);
 }
 
@@ -227,15 +258,14 @@ TEST_F(MixerXvfb, CtrlOAndCtrlSOpenTheParameterFileChoosers)
         SCOPED_TRACE(key);
         // The last chooser had the X focus; without a window manager nothing hands it back.
         ASSERT_EQ(xdotool({"windowfocus", std::to_string(x.find("Korvo-PLG editor"))}), 0);
-        ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+        ASSERT_TRUE(ups.handle([&] { return clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1); }));
         ASSERT_EQ(xdotool({"key", key}), 0);
-        EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
-        auto* box = openChooser();
+        auto* box = waitForChooser();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->getName(), title);
-        ASSERT_EQ(clickAt(screenOf(*box, {float(box->getWidth() / 2), 12.0f}), 1), 0);
+        ASSERT_TRUE(clickIntoChooser(*box, titleBarOf(*box)));
         ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-        EXPECT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+        EXPECT_TRUE(eventually([] { return openChooser() == nullptr; }));
     }
 }
 
@@ -253,10 +283,11 @@ TEST_F(MixerXvfb, SaveAddsTheTypeAndAsksBeforeReplacing)
     // ctrl+s, the name typed into the chooser's file-name box, Return.
     const auto saveAs = [&](const char* name) {
         ASSERT_EQ(xdotool({"windowfocus", std::to_string(x.find("Korvo-PLG editor"))}), 0);
-        ASSERT_EQ(clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1), 0);
+        ASSERT_TRUE(ups.handle([&] { return clickAt(screenOf(*mixer, {1040.0f, 300.0f}), 1); }));
         ASSERT_EQ(xdotool({"key", "ctrl+s"}), 0);
-        ASSERT_TRUE(runMessageLoopUntil([] { return openChooser() != nullptr; }, 3000));
-        auto* browser = browserOf(*openChooser());
+        auto* box = waitForChooser();
+        ASSERT_NE(box, nullptr);
+        auto* browser = browserOf(*box);
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(browser->getRoot(), tempHome);
         juce::TextEditor* nameBox = nullptr;
@@ -264,26 +295,28 @@ TEST_F(MixerXvfb, SaveAddsTheTypeAndAsksBeforeReplacing)
             if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
                 nameBox = editor;
         ASSERT_NE(nameBox, nullptr);
-        ASSERT_EQ(clickAt(centreOf(*nameBox), 1), 0);
+        ASSERT_TRUE(clickIntoChooser(*box, centreOf(*nameBox)));
         ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
         ASSERT_EQ(xdotool({"type", name}), 0);
         ASSERT_EQ(xdotool({"key", "Return"}), 0);
-        ASSERT_TRUE(runMessageLoopUntil([] { return openChooser() == nullptr; }, 3000));
+        ASSERT_TRUE(eventually([] { return openChooser() == nullptr; }));
     };
-    // Clicks the question's button with that text.
+    // Clicks the question's button with that text, once the question is on the screen.
     const auto answer = [&](const char* button) {
-        ASSERT_TRUE(runMessageLoopUntil([&] { return util.question() != nullptr; }, 3000));
-        EXPECT_NE(x.find("Replace file?"), 0u);
+        ASSERT_TRUE(eventually([&] { return util.question() != nullptr; }));
+        EXPECT_TRUE(eventually([&] { return x.find("Replace file?") != 0; }));
         juce::Button* b = nullptr;
         for (auto* child : util.question()->getChildren())
             if (auto* tb = dynamic_cast<juce::TextButton*>(child);
                 tb && tb->getButtonText() == button)
                 b = tb;
         ASSERT_NE(b, nullptr);
-        pump(300); // a new window ignores a click that comes at once
         ASSERT_EQ(clickAt(centreOf(*b), 1), 0);
-        ASSERT_TRUE(runMessageLoopUntil([&] { return util.question() == nullptr; }, 3000));
-        pump(200);
+        ASSERT_TRUE(eventually([&] { return util.question() == nullptr; }));
+    };
+    const auto holds = [](const juce::File& file, const juce::MemoryBlock& data) {
+        juce::MemoryBlock onDisk;
+        return file.loadFileAsData(onDisk) && onDisk == data;
     };
 
     // "kit" names the existing kit.xml: Cancel leaves it, and the last file, as they were.
@@ -297,6 +330,7 @@ TEST_F(MixerXvfb, SaveAddsTheTypeAndAsksBeforeReplacing)
     // ask); Replace writes it.
     saveAs("kit.xml");
     answer("Replace");
+    eventually([&] { return holds(kit, document); });
     juce::MemoryBlock onDisk;
     ASSERT_TRUE(kit.loadFileAsData(onDisk));
     EXPECT_EQ(onDisk, document);
@@ -304,7 +338,7 @@ TEST_F(MixerXvfb, SaveAddsTheTypeAndAsksBeforeReplacing)
 
     // A new name is written at once, with its type added after the dot it has.
     saveAs("v1.5");
-    pump(300);
+    eventually([&] { return holds(tempHome.getChildFile("v1.5.xml"), document); });
     EXPECT_EQ(util.question(), nullptr);
     juce::MemoryBlock newFile;
     ASSERT_TRUE(tempHome.getChildFile("v1.5.xml").loadFileAsData(newFile));

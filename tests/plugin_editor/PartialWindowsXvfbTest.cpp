@@ -8,11 +8,12 @@
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/envelope/FreqEnvDraw.h"
 #include "plugin/editor/envelope/PitchEnvDraw.h"
+#include "plugin/editor/envelope/ScaleEnvDraw.h"
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
-#include "tests/support/XWindows.h"
 #include "tests/plugin_editor/EditorHarness.h"
 #include "tests/plugin_editor/OffGridValues.h"
+#include "tests/support/XWindows.h"
 #include "tests/support/XvfbMain.h"
 
 using namespace korvo::plg;
@@ -22,16 +23,43 @@ namespace {
 
 using Window = PeriodicPartialComponent::BasicWindow;
 
+// The ceiling on a wait for what a click or another client brings about, which a passing run
+// stops waiting for as soon as it is there.
+constexpr int kLimitMs = 10000;
+
 void pump(int ms = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
-// A click as the button's own click message delivers it.
+// Runs the message loop until every message posted before now has been delivered.
+void deliverPosted()
+{
+    auto delivered = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([delivered] { *delivered = true; });
+    runMessageLoopUntil([&] { return *delivered; }, kLimitMs);
+}
+
+// A click as the button's own click message delivers it, done once that message is.
 void click(juce::Button& b)
 {
     b.triggerClick();
-    pump();
+    deliverPosted();
+}
+
+// The partial the editor in an open window shows.
+int partialOf(Window* w)
+{
+    auto* c = w->getContentComponent();
+    if (auto* e = dynamic_cast<AmpEnvDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<ScaleEnvDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<BiquadDraw*>(c))
+        return e->mPartialIndex;
+    if (auto* e = dynamic_cast<WaveShapeDraw*>(c))
+        return e->mPartialIndex;
+    return -1;
 }
 
 int desktopWindows()
@@ -125,9 +153,11 @@ TEST_F(PartialWindows, TitleButtonsOpenOneWindowOfEachKind)
     EXPECT_EQ(desktopWindows(), before + 6);
     EXPECT_EQ(editorIn<BiquadDraw>(inst->biquadWindow)->mStageIndex, 0);
     click(*page.pitchEnvButton);
-    EXPECT_TRUE(runMessageLoopUntil([&] { return inst->pitchEnvWindow->isActiveWindow(); }));
+    EXPECT_TRUE(
+        runMessageLoopUntil([&] { return inst->pitchEnvWindow->isActiveWindow(); }, kLimitMs));
     click(*page.waveShapeButton);
-    EXPECT_TRUE(runMessageLoopUntil([&] { return inst->waveShapeWindow->isActiveWindow(); }));
+    EXPECT_TRUE(
+        runMessageLoopUntil([&] { return inst->waveShapeWindow->isActiveWindow(); }, kLimitMs));
 }
 
 TEST_F(PartialWindows, EditorsFollowThePageInFront)
@@ -139,8 +169,16 @@ TEST_F(PartialWindows, EditorsFollowThePageInFront)
     auto* amp = editorIn<AmpEnvDraw>(inst->ampEnvWindow);
     ASSERT_NE(amp, nullptr);
     click(*amp->mPartialButtons.at(4));
-    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->partialTabs->getCurrentTabIndex() == 4; }));
-    pump(100);
+    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->partialTabs->getCurrentTabIndex() == 4; },
+                                    kLimitMs));
+    // The front page's partial, stored and shown by every open editor.
+    const auto allAt = [&](int k) {
+        for (auto* w : slots())
+            if (w != nullptr && partialOf(w) != k)
+                return false;
+        return model->mCurrentPartial == k;
+    };
+    runMessageLoopUntil([&] { return allAt(4); }, kLimitMs);
     EXPECT_EQ(model->mCurrentPartial, 4);
     ParameterPartial& p5 = *model->mInst[0]->mPartial[4];
     auto* pitch = editorIn<PitchEnvDraw>(inst->pitchEnvWindow);
@@ -157,7 +195,7 @@ TEST_F(PartialWindows, EditorsFollowThePageInFront)
 
     // Selecting a tab retargets them again.
     inst->partialTabs->setCurrentTabIndex(7);
-    pump(100);
+    runMessageLoopUntil([&] { return allAt(7); }, kLimitMs);
     EXPECT_EQ(model->mCurrentPartial, 7);
     EXPECT_EQ(pitch->mPartialIndex, 7);
     EXPECT_EQ(shape->mWaveShape, model->mInst[0]->mPartial[7]->mOsc->mWaveShape);
@@ -176,11 +214,12 @@ TEST_F(PartialWindows, LookingThroughEveryWindowStoresNothing)
     clickAllTitles(*inst->page(0));
     for (int k = 0; k < 8; ++k) {
         click(*inst->partialTabs->getTabbedButtonBar().getTabButton(k));
-        pump(50);
+        runMessageLoopUntil([&] { return model->mCurrentPartial == k; }, kLimitMs);
         ASSERT_EQ(model->mCurrentPartial, k);
     }
     click(*editorIn<AmpEnvDraw>(inst->ampEnvWindow)->mPartialButtons.at(2));
-    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->partialTabs->getCurrentTabIndex() == 2; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->partialTabs->getCurrentTabIndex() == 2; },
+                                    kLimitMs));
     pump(100);
     EXPECT_EQ(changedFields(*document, *documentOf(*model)), none);
     inst.reset();
@@ -198,7 +237,8 @@ TEST_F(PartialWindows, ClosingAndSwitchingInstruments)
     auto open = slots();
     // Its title-bar buttons work while the window is active.
     inst->vcfEnvWindow->toFront(true);
-    ASSERT_TRUE(runMessageLoopUntil([&] { return inst->vcfEnvWindow->isActiveWindow(); }));
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return inst->vcfEnvWindow->isActiveWindow(); }, kLimitMs));
     click(*inst->vcfEnvWindow->getCloseButton());
     EXPECT_EQ(inst->vcfEnvWindow, nullptr);
     EXPECT_EQ(desktopWindows(), before + 5);
@@ -238,14 +278,14 @@ TEST_F(PartialWindows, WindowKeepsItsSizeUntilAnOutsideClientInsists)
     ASSERT_TRUE(x.ok());
     click(*inst->page(0)->vcfEnvButton);
     ASSERT_NE(inst->vcfEnvWindow, nullptr);
-    ASSERT_TRUE(runMessageLoopUntil([&] { return x.find("VCF Env [1]") != 0; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return x.find("VCF Env [1]") != 0; }, kLimitMs));
     const unsigned long id = x.find("VCF Env [1]");
     const juce::Rectangle<int> own(802 + 2, 450 + 26 + 2);
     const auto hasSize = [&](juce::Rectangle<int> size) {
         const auto b = x.bounds(id);
         return b.getWidth() == size.getWidth() && b.getHeight() == size.getHeight();
     };
-    ASSERT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, kLimitMs));
     // The times the window took its own size (JUCE's view, which the keeper's resize sets).
     struct Returns : juce::ComponentListener
     {
@@ -260,12 +300,13 @@ TEST_F(PartialWindows, WindowKeepsItsSizeUntilAnOutsideClientInsists)
     returns.own = own;
     inst->vcfEnvWindow->addComponentListener(&returns);
     // Longer than a refusal takes, and than the keeper wants its size kept to count a refusal
-    // as answered.
+    // as answered: how long a refusal that does not come is waited for, and how long the
+    // window is left with its size.
     const int waitMs = 1500;
 
     // One change: undone.
     x.resize(id, 400, 300);
-    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, waitMs));
+    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, kLimitMs));
     EXPECT_EQ(returns.count, 1);
     pump(waitMs);
 
@@ -273,7 +314,7 @@ TEST_F(PartialWindows, WindowKeepsItsSizeUntilAnOutsideClientInsists)
     int refusals = 0;
     for (int i = 0; i < 6; ++i) {
         x.resize(id, 400 + i, 300);
-        if (!runMessageLoopUntil([&] { return hasSize(own); }, waitMs))
+        if (!runMessageLoopUntil([&] { return hasSize(own); }, refusals < 3 ? kLimitMs : waitMs))
             break;
         ++refusals;
     }
@@ -283,11 +324,13 @@ TEST_F(PartialWindows, WindowKeepsItsSizeUntilAnOutsideClientInsists)
     EXPECT_TRUE(hasSize({403, 300})) << x.bounds(id).toString();
     EXPECT_EQ(returns.count, 4);
 
-    // Given its size back and left with it, the window keeps it again.
+    // Given its size back and left with it (counted from when the window has it), the window
+    // keeps it again.
     x.resize(id, own.getWidth(), own.getHeight());
+    EXPECT_TRUE(runMessageLoopUntil([&] { return returns.count == 5; }, kLimitMs));
     pump(waitMs);
     x.resize(id, 500, 300);
-    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, waitMs));
+    EXPECT_TRUE(runMessageLoopUntil([&] { return hasSize(own); }, kLimitMs));
     EXPECT_EQ(returns.count, 6);
     inst->vcfEnvWindow->removeComponentListener(&returns);
 }
