@@ -54,7 +54,7 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
     ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 30000));
     // At the top left, clear of the instrument window, which is moved below it.
     ASSERT_EQ(xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
-    ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 5000));
+    ASSERT_TRUE(eventually([&] { return grabEditor(image); }));
     // Every strip starts with note 35: the fields look alike until one is edited.
     ASSERT_TRUE(samePixels(image, noteField(1) + editor, noteField(4) + editor));
 
@@ -62,23 +62,22 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
     // own) took the focus: each field then differs from the untouched strip 4.
     const auto typeInto = [&](int strip, const char* text) {
         SCOPED_TRACE(strip);
+        const auto differs = [&] {
+            return grabEditor(image) &&
+                   !samePixels(image, noteField(strip) + editor, noteField(4) + editor);
+        };
+        // Typed once the field shows its editor open, as a user waits to see it.
         ASSERT_EQ(clickInWindow(window, noteField(strip).getCentre() + editor), 0);
-        pump(300);
+        ASSERT_TRUE(eventually(differs));
         ASSERT_EQ(xdotool({"type", "--delay", "50", text}), 0);
         ASSERT_EQ(xdotool({"key", "Return"}), 0);
-        EXPECT_TRUE(runMessageLoopUntil(
-            [&] {
-                return grabEditor(image) &&
-                       !samePixels(image, noteField(strip) + editor, noteField(4) + editor);
-            },
-            5000));
+        EXPECT_TRUE(eventually(differs));
     };
     typeInto(1, "7");
     ASSERT_EQ(clickInWindow(window, juce::Point<int>(12 + 64 + 25, 219) + editor), 0);
-    ASSERT_TRUE(runMessageLoopUntil([&] { return x.find("Instrument [2]") != 0; }, 10000));
+    ASSERT_TRUE(eventually([&] { return x.find("Instrument [2]") != 0; }));
     ASSERT_EQ(
         xdotool({"windowmove", "--sync", std::to_string(x.find("Instrument [2]")), "0", "480"}), 0);
-    pump(300);
     typeInto(2, "9");
     saveArtifact(x, "Korvo-PLG", "plg-jalv-notes.png", &image);
 }

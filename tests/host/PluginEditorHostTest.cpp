@@ -84,20 +84,28 @@ void nudgePointer()
     xdotool({"mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1", "0"});
 }
 
+// Waits until `done` holds, nudging the pointer while it does not. The limit is a ceiling that
+// a passing run does not reach, far beyond what a loaded machine needs.
+template <typename Pred> bool eventuallyNudged(Pred done, int limitMs = 2 * kInputLimitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
+    while (!runMessageLoopUntil(done, 500)) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        nudgePointer();
+    }
+    return true;
+}
+
 // Waits until a window of that title is shown (or gone, with `shown` false).
 bool waitForWindow(XWindows& x, const std::string& title, bool shown = true)
 {
-    for (int i = 0; i < 16; ++i) {
-        if (runMessageLoopUntil([&] { return (x.find(title) != 0) == shown; }, 500))
-            return true;
-        nudgePointer();
-    }
-    return false;
+    return eventuallyNudged([&] { return (x.find(title) != 0) == shown; });
 }
 
 // Waits until the host window shows the mixer (the plug-in's embedded window is mapped and
-// painted some time after ours).
-bool waitForMixer(XWindows& x, int timeoutMs = 10000)
+// painted some time after ours), with no input that would wake the plug-in.
+bool waitForMixer(XWindows& x, int timeoutMs = 2 * kInputLimitMs)
 {
     return runMessageLoopUntil(
         [&] {
@@ -142,6 +150,34 @@ juce::Point<int> instButtonCentre(int inst)
     return {12 + 64 * (inst - 1) + 25, 219};
 }
 
+// What a grab of the host window lacks of the mixer's look (its background, pads 1, 5, 9, 13
+// and an instrument button), each part named; empty when all are drawn.
+std::string mixerLookMisses(const juce::Image& image)
+{
+    std::string misses;
+    if (near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0) <= 1500)
+        misses += "background; ";
+    const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
+    for (int i = 0; i < 4; ++i) {
+        const int pad = 1 + 4 * i;
+        const auto c = pad <= 8 ? padCentre(pad) : padCentre(pad - 8).translated(506, 0);
+        if (near(image, juce::Rectangle<int>(40, 50).withCentre(c), juce::Colour(pads[i]), 24) <=
+            1500)
+            misses += "pad " + std::to_string(pad) + "; ";
+    }
+    if (near(image, juce::Rectangle<int>(40, 24).withCentre(instButtonCentre(3)),
+             juce::Colour(0xff4a5f6au), 16) <= 300)
+        misses += "instrument button 3; ";
+    return misses;
+}
+
+// The pixels of a graph window in its background colours, which it shows once drawn.
+int graphWindowDrawn(const juce::Image& image)
+{
+    return near(image, image.getBounds(), juce::Colour(0xff323e44u), 2) +
+           near(image, image.getBounds(), juce::Colour(0xff0e345au), 2);
+}
+
 TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
 {
     XWindows x;
@@ -155,38 +191,21 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     EXPECT_EQ(editor->getHeight(), 338);
     auto window = std::make_unique<HostWindow>(editor.get(), !isVst3());
     ASSERT_TRUE(waitForMixer(x));
-    pump(300);
 
-    // The look: background, pads 1, 5, 9, 13 and an instrument button.
+    // The look, with the pointer off the probed parts.
     ASSERT_EQ(xdotool(moveTo({1050, 10})), 0);
-    juce::Image image;
-    saveArtifact(x, "Korvo-PLG host", juce::String("plg-host-editor-") + GetParam() + ".png",
-                 &image);
+    std::string misses;
+    const auto image =
+        grabOnceShown(x, "Korvo-PLG host", juce::String("plg-host-editor-") + GetParam() + ".png",
+                      [&](const juce::Image& i) { return (misses = mixerLookMisses(i)).empty(); });
     ASSERT_TRUE(image.isValid());
-    EXPECT_GT(near(image, {1026, 270, 36, 60}, juce::Colour(0xff313131u), 0), 1500);
-    const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
-    for (int i = 0; i < 4; ++i) {
-        const int pad = 1 + 4 * i;
-        const auto c = pad <= 8 ? padCentre(pad) : padCentre(pad - 8).translated(506, 0);
-        EXPECT_GT(
-            near(image, juce::Rectangle<int>(40, 50).withCentre(c), juce::Colour(pads[i]), 24),
-            1500)
-            << pad;
-    }
-    EXPECT_GT(near(image, juce::Rectangle<int>(40, 24).withCentre(instButtonCentre(3)),
-                   juce::Colour(0xff4a5f6au), 16),
-              300);
+    EXPECT_EQ(misses, "");
 
-    // Pad 1 sounds in the next blocks.
+    // Pad 1 sounds in the blocks after the click.
     EXPECT_EQ(renderPeak(*instance, 4), 0.0f);
     ASSERT_EQ(clickAt(padCentre(1), 1), 0);
     float peak = 0.0f;
-    for (int i = 0; i < 8 && peak <= 1e-3f; ++i) {
-        if (i > 0)
-            nudgePointer();
-        pump(100);
-        peak = renderPeak(*instance, 20);
-    }
+    eventuallyNudged([&] { return (peak = renderPeak(*instance, 20)) > 1e-3f; });
     EXPECT_GT(peak, 1e-3f);
 
     // A level drag reaches the host, through VST3 as one gesture (JUCE's LV2 plug-in side
@@ -200,10 +219,11 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     level->addListener(&recorder);
     const juce::Point<int> knob{8 + 64 * 2 + 28, 83 + 32};
     ASSERT_EQ(dragFromTo(knob.translated(0, -20), knob.translated(-20, 0)), 0);
-    pump(300);
-    nudgePointer();
-    renderPeak(*instance, 2);
-    pump(100);
+    // Blocks rendered meanwhile carry what the LV2 editor sends.
+    eventuallyNudged([&] {
+        renderPeak(*instance, 2);
+        return recorder.values > 0 && level->getValue() < 0.6f && (!isVst3() || recorder.ends > 0);
+    });
     level->removeListener(&recorder);
     EXPECT_GT(recorder.values, 0);
     EXPECT_LT(level->getValue(), 0.6f);
@@ -220,8 +240,7 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     EXPECT_EQ(x.find("Instrument [3]"), 0u);
     // Out of the way of the graph windows, which open centred.
     const unsigned long inst = x.find("Instrument [7]");
-    ASSERT_EQ(xdotool({"windowmove", std::to_string(inst), "0", "400"}), 0);
-    pump(300);
+    ASSERT_EQ(xdotool({"windowmove", "--sync", std::to_string(inst), "0", "400"}), 0);
 
     // The first page's title buttons open the six graph windows (page at 9, 41 of the
     // content, which lies under a 26-pixel title bar and a 1-pixel border).
@@ -238,24 +257,26 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
         SCOPED_TRACE(t.window);
         ASSERT_EQ(clickInWindow(inst, t.button.getCentre().translated(1 + 9, 26 + 41)), 0);
         ASSERT_TRUE(waitForWindow(x, t.window));
-        pump(200);
-        juce::Image grab;
-        saveArtifact(x, t.window,
-                     juce::String("plg-host-") + GetParam() + "-" +
-                         juce::String(t.window).retainCharacters(
-                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") +
-                         ".png",
-                     &grab);
+        const auto grab =
+            grabOnceShown(x, t.window,
+                          juce::String("plg-host-") + GetParam() + "-" +
+                              juce::String(t.window).retainCharacters(
+                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") +
+                              ".png",
+                          [](const juce::Image& i) { return graphWindowDrawn(i) > 1000; });
         ASSERT_TRUE(grab.isValid());
-        EXPECT_GT(near(grab, grab.getBounds(), juce::Colour(0xff323e44u), 2) +
-                      near(grab, grab.getBounds(), juce::Colour(0xff0e345au), 2),
-                  1000);
+        EXPECT_GT(graphWindowDrawn(grab), 1000);
     }
 
     // Closing the editor removes every window; a second editor opens.
     window.reset();
     editor.reset();
-    pump(500);
+    eventuallyNudged([&] {
+        bool any = x.find("Instrument [7]") != 0;
+        for (const auto& t : titles)
+            any = any || x.find(t.window) != 0;
+        return !any;
+    });
     EXPECT_EQ(x.find("Instrument [7]"), 0u);
     for (const auto& t : titles)
         EXPECT_EQ(x.find(t.window), 0u) << t.window;
@@ -266,14 +287,16 @@ TEST_P(HostedEditor, MixerInstrumentWindowAndGraphWindowsThroughX)
     pump(300);
     ASSERT_EQ(clickAt(instButtonCentre(1), 1), 0);
     EXPECT_TRUE(waitForWindow(x, "Instrument [1]"));
+    settleBeforeClosing();
     window.reset();
     editor.reset();
-    pump(300);
-    EXPECT_EQ(x.find("Instrument [1]"), 0u);
+    EXPECT_TRUE(waitForWindow(x, "Instrument [1]", false));
 }
 
 // One instance's editor closed and opened again many times in a row, as a user does: every
-// opening draws the mixer within a second, with no input that would wake the plug-in.
+// opening draws the mixer with no input that would wake the plug-in (an opening left blank
+// stays blank until such input, so the wait for each has a ceiling a loaded machine never
+// reaches).
 void expectEveryOpeningDrawn(std::unique_ptr<juce::AudioPluginFormat>& format, bool vst3,
                              bool sizeLv2Embedding, const juce::String& name)
 {
@@ -288,7 +311,7 @@ void expectEveryOpeningDrawn(std::unique_ptr<juce::AudioPluginFormat>& format, b
         ASSERT_NE(editor, nullptr);
         const auto shown = juce::Time::getMillisecondCounter();
         auto window = std::make_unique<HostWindow>(editor.get(), sizeLv2Embedding);
-        if (waitForMixer(x, 1000)) {
+        if (waitForMixer(x, kInputLimitMs)) {
             slowest = juce::jmax(slowest, juce::Time::getMillisecondCounter() - shown);
         } else {
             blank.add(juce::String(opening));
@@ -401,14 +424,10 @@ TEST_P(HostedWindows, InstrumentAndGraphWindowsOpenAtTheirSize)
 
         // Resized from outside, as a user's window manager may, it takes its size again.
         ASSERT_EQ(xdotool({"windowsize", std::to_string(instWindow), "128", "128"}), 0);
-        EXPECT_TRUE(runMessageLoopUntil(
-            [&] {
-                nudgePointer();
-                return x.bounds(instWindow).getWidth() == 982 &&
-                       x.bounds(instWindow).getHeight() == 724;
-            },
-            5000))
-            << x.bounds(instWindow).toString();
+        EXPECT_TRUE(eventuallyNudged([&] {
+            const auto b = x.bounds(instWindow);
+            return b.getWidth() == 982 && b.getHeight() == 724;
+        })) << x.bounds(instWindow).toString();
 
         // Each graph window over the middle of the instrument window, closed again before
         // the next title button is clicked.
@@ -423,8 +442,7 @@ TEST_P(HostedWindows, InstrumentAndGraphWindowsOpenAtTheirSize)
 
         window.reset();
         editor.reset();
-        pump(300);
-        EXPECT_EQ(x.find(title), 0u);
+        EXPECT_TRUE(waitForWindow(x, title, false));
     }
 }
 

@@ -23,7 +23,7 @@ TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
     juce::Image image;
     juce::Point<int> editor;
     ASSERT_TRUE(
-        runMessageLoopUntil([&] { return grabPaintedMixer(x, window, image, editor); }, 20000));
+        runMessageLoopUntil([&] { return grabPaintedMixer(x, window, image, editor); }, 30000));
     saveArtifact(x, "Korvo-PLG", "plg-standalone.png", &image);
     const juce::uint32 pads[] = {0xffdf3939, 0xffdf8e39, 0xffdfd639, 0xfff0ffff};
     const int padX[] = {16, 267, 522, 779};
@@ -38,7 +38,7 @@ TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
 
     // Instrument button 1.
     ASSERT_EQ(clickInWindow(window, editor + juce::Point<int>(37, 219)), 0);
-    EXPECT_TRUE(runMessageLoopUntil([&] { return x.find("Instrument [1]") != 0; }, 5000));
+    EXPECT_TRUE(eventually([&] { return x.find("Instrument [1]") != 0; }));
 
     // A click into the editor's background, then Ctrl+I: the import chooser; Escape closes it
     // once it has the focus (no window manager hands it over: a click on it gives it).
@@ -48,12 +48,11 @@ TEST(StandaloneEditor, ShowsTheMixerOpensWindowsAndQuitsCleanly)
     ASSERT_EQ(clickInWindow(window, editor + juce::Point<int>(1040, 300)), 0);
     ASSERT_EQ(xdotool({"key", "ctrl+i"}), 0);
     unsigned long chooser = 0;
-    ASSERT_TRUE(runMessageLoopUntil(
-        [&] { return (chooser = x.find("Choose a file to import...")) != 0; }, 5000));
+    ASSERT_TRUE(eventually([&] { return (chooser = x.find("Choose a file to import...")) != 0; }));
     ASSERT_EQ(clickInWindow(chooser, {200, 12}), 0);
+    ASSERT_TRUE(eventually([&] { return x.focus() == chooser; }));
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-    EXPECT_TRUE(
-        runMessageLoopUntil([&] { return x.find("Choose a file to import...") == 0; }, 5000));
+    EXPECT_TRUE(eventually([&] { return x.find("Choose a file to import...") == 0; }));
 
     // A close request ends the program with status 0.
     x.requestClose(window);

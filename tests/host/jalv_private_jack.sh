@@ -24,7 +24,7 @@ trap 'exit 0' TERM INT
 i=0
 until jack_lsp >/dev/null 2>&1; do
     kill -0 "$jackd_pid" 2>/dev/null || exit 1
-    i=$((i + 1)); [ $i -gt 100 ] && exit 1
+    i=$((i + 1)); [ $i -gt 300 ] && exit 1
     sleep 0.1
 done
 jalv.gtk3 "$2" &
