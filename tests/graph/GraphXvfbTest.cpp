@@ -9,6 +9,7 @@
 #include "engine/model/VoiceParam.h"
 #include "engine/synth/WaveCapture.h"
 #include "platform/api/NotificationCenter.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/XvfbMain.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -100,15 +101,14 @@ TEST(GraphXvfb, ARealClickAddsAPointThatTheRenderedSlotFollows)
         content.setBounds(0, 0, 600, 600);
         content.addToDesktop(0);
         content.setVisible(true);
-        for (int i = 0; i < 250 && !content.painted; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        // Ceilings far beyond a loaded machine's pace: a passing run stops waiting at once.
+        korvo::test::runMessageLoopUntil([&] { return content.painted; }, 20000);
         ASSERT_TRUE(content.painted) << "the window was never drawn";
         const auto at = content.graph.getScreenPosition() + juce::Point<int>(300, 100);
         ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y),
                        "click", "1"}),
                   0);
-        for (int i = 0; i < 100 && vca.Count() < 3; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        korvo::test::runMessageLoopUntil([&] { return vca.Count() >= 3; }, 10000);
         content.removeFromDesktop();
     }
     korvo::NotificationCenter::defaultCenter().removeObserver(&posts);

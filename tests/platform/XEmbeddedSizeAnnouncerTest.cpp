@@ -89,7 +89,7 @@ TEST(XEmbeddedSizeAnnouncer, RestsWithoutAWindowAndStartsAfreshWhenShown)
 {
     // Message-loop time until `done`, within a bound far beyond a few looks of a loaded machine.
     auto waitFor = [](auto done) {
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
         while (!done() && juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         return done();

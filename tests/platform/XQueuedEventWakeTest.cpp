@@ -11,6 +11,8 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/XvfbMain.h"
 
+#include <poll.h>
+
 namespace {
 
 using korvo::test::runMessageLoopUntil;
@@ -23,8 +25,35 @@ public:
         keys += key.getTextCharacter();
         return true;
     }
+    void paint(juce::Graphics&) override { painted = true; }
     juce::String keys;
+    bool painted = false;
 };
+
+// Whether anything from the server waits on JUCE's connection: in Xlib's queue or unread on
+// the socket.
+bool anythingWaits()
+{
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x = *juce::X11Symbols::getInstance();
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    pollfd socket{x.xConnectionNumber(display), POLLIN, 0};
+    return x.xEventsQueued(display, QueuedAlready) > 0 || ::poll(&socket, 1, 0) > 0;
+}
+
+// Runs the message loop until the window is drawn and nothing more has come from the server
+// for a while (its map, expose and paint answered), however long that takes a loaded machine.
+bool waitUntilIdle(const KeyCounter& window)
+{
+    int quietLooks = 0;
+    return runMessageLoopUntil(
+        [&] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            quietLooks = window.painted && !anythingWaits() ? quietLooks + 1 : 0;
+            return quietLooks >= 10;
+        },
+        20000);
+}
 
 // Sends the window the press of key "k", then waits for a reply from the server: Xlib reads
 // the key event into its queue while it waits, and the socket is quiet.
@@ -61,7 +90,7 @@ TEST(XQueuedEventWake, AnEventLeftInXlibsQueueIsReadOnceTheWakeRuns)
     window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     window.setVisible(true);
     // Mapped, painted and idle: nothing more comes from the server on its own.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+    ASSERT_TRUE(waitUntilIdle(window));
 
     sendKeyAndAwaitAReply(window);
     ASSERT_GT(queuedEvents(), 0);
@@ -70,7 +99,7 @@ TEST(XQueuedEventWake, AnEventLeftInXlibsQueueIsReadOnceTheWakeRuns)
     ASSERT_EQ(window.keys, "");
 
     korvo::XQueuedEventWake wake;
-    EXPECT_TRUE(runMessageLoopUntil([&] { return window.keys.isNotEmpty(); }, 2000));
+    EXPECT_TRUE(runMessageLoopUntil([&] { return window.keys.isNotEmpty(); }, 10000));
     EXPECT_EQ(window.keys, "k");
 
     // The queue read, the wake has nothing to do.
