@@ -62,6 +62,46 @@ std::string panelFileName()
         .value_or("<no answer>");
 }
 
+// The text in the shown save panel's file-name box.
+std::string panelBoxText()
+{
+    return onMessageThread<std::string>([] {
+               auto& desktop = juce::Desktop::getInstance();
+               for (int i = 0; i < desktop.getNumComponents(); ++i)
+                   if (auto* browser =
+                           findShown<juce::FileBrowserComponent>(*desktop.getComponent(i)))
+                       for (juce::Component* child : browser->getChildren())
+                           if (auto* box = dynamic_cast<juce::TextEditor*>(child))
+                               return box->getText().toStdString();
+               return std::string("<no panel>");
+           })
+        .value_or("<no answer>");
+}
+
+// The path typed into the save panel as a user does. The first Return opens the path's folder
+// and leaves the bare name in the box; once the box shows it, the second saves. True when the
+// panel went (a key more, sent while a slow panel is still closing, could answer the question
+// that follows).
+bool typeIntoPanel(XWindows& x, const std::string& path)
+{
+    // Clicked once it is drawn (JUCE's dialog colour over most of it): from then on the
+    // panel takes input.
+    const juce::Colour dialogColour(0xff263238);
+    unsigned long panel = 0;
+    if (!waitFor(
+            [&] {
+                return (panel = x.find(kPanel)) != 0 &&
+                       x.share(panel, {0, 0, 2000, 2000}, dialogColour) > 0.3;
+            },
+            20s))
+        return false;
+    const std::string name = fs::path(path).filename().string();
+    return xdotool({"mousemove", "--window", std::to_string(panel), "300", "437", "click", "1"}) &&
+           xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "20", path}) &&
+           xdotool({"key", "Return"}) && waitFor([&] { return panelBoxText() == name; }, 20s) &&
+           xdotool({"key", "Return"}) && waitFor([&] { return x.find(kPanel) == 0; }, 20s);
+}
+
 // The screen centre of the shown alert's button `text`.
 std::optional<juce::Point<int>> alertButton(const juce::String& text)
 {
@@ -120,8 +160,8 @@ protected:
         const std::string ours = "\"" + (question.empty() ? std::string("?") : question) +
                                  "\" already exists. Do you want to replace it?";
         // Every question that shows before the save ends is counted: ours, and JUCE's own
-        // (which the panel helper's repeated Return would answer). Each title apart, so one
-        // that follows the other at once still counts.
+        // (which would be one too many). Each title apart, so one that follows the other at
+        // once still counts.
         std::thread watcher([&] {
             XWindows w;
             bool shown[2] = {false, false};
@@ -137,9 +177,9 @@ protected:
         std::thread user([&] {
             waitFor([&] { return x.find(kPanel) != 0; }, 20s);
             out.proposed = panelFileName();
-            out.typed = chooseInJucePanel(x, kPanel, typed);
+            out.typed = typeIntoPanel(x, typed);
             if (button.isNotEmpty() &&
-                waitFor([&] { return done.load() || x.find(ours) != 0; }, 10s) && !done.load()) {
+                waitFor([&] { return done.load() || x.find(ours) != 0; }, 20s) && !done.load()) {
                 std::this_thread::sleep_for(700ms); // a new window ignores a click at once
                 if (const auto at = alertButton(button)) {
                     xdotool(
