@@ -9,7 +9,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,20 +29,29 @@ using korvo::test::readRan;
 
 std::string temporaryFile()
 {
-    char path[] = "/tmp/korvo-jack-servers-XXXXXX";
+    char path[] = "/tmp/korvo-jack-reclaim-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd >= 0)
         ::close(fd);
     return path;
 }
 
-// An end-to-end test program listing its servers in `list`, in a process group of its own.
-pid_t startProgram(const char* program, const std::string& filter, const std::string& list)
+// An end-to-end test program listing its servers in `list`, in a process group of its own;
+// its error output goes to `log` when one is given.
+pid_t startProgram(const char* program, const std::string& filter, const std::string& list,
+                   const std::string& log = {})
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
         ::setenv("KORVO_JACK_SERVERS", list.c_str(), 1);
+        if (!log.empty()) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_TRUNC);
+            if (fd >= 0) {
+                ::dup2(fd, STDERR_FILENO);
+                ::close(fd);
+            }
+        }
         const std::string filterArg = "--gtest_filter=" + filter;
         ::execl(program, program, filterArg.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -52,16 +66,28 @@ int waitProgram(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The program's first server, once it holds its name.
-std::vector<Ran> waitForServer(const std::string& list)
+std::string textOf(const std::string& path)
 {
-    for (int i = 0; i < 600; ++i) {
-        auto ran = readRan(list);
-        if (!ran.empty())
-            return ran;
-        std::this_thread::sleep_for(50ms);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// True once the program wrote `line` to its log; false when it ended first or after 30 s.
+bool waitForLine(const std::string& log, const std::string& line, pid_t program)
+{
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < limit) {
+        if (textOf(log).find(line) != std::string::npos)
+            return true;
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(program), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0)
+            return false;
+        std::this_thread::sleep_for(2ms);
     }
-    return {};
+    return false;
 }
 
 const char* const kMidiProgram = KORVO_MIDI_E2E;
@@ -92,18 +118,27 @@ TEST(JackRegistry, FinishedRunsLeaveNoEntry)
 // A test killed midway (a crash, ctest's time-out) may leave its server's entry: its server
 // is told to stop when the test ends, but jackd does not always clean up when a client's
 // process was killed under it, and a kill of the whole process tree leaves no chance. The
-// next run of the test reclaims the entry.
+// next run of the test reclaims the entry. The kill comes once the program says its MIDI
+// client is on the server, while the test runs.
 TEST(JackRegistry, TheNextRunReclaimsWhatAKilledRunLeft)
 {
-    const std::string list = temporaryFile();
-    const pid_t pid = startProgram(kMidiProgram, kMidiTest, list);
-    const auto killed = waitForServer(list);
-    ASSERT_EQ(killed.size(), 1u) << "no server came up";
-    std::this_thread::sleep_for(1s); // the test's clients are on the server
+    // The killed server comes to this process and is reaped here at once, not by whatever
+    // reaps orphans on this machine in its own time.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const std::string list = temporaryFile(), log = temporaryFile();
+    const pid_t pid = startProgram(kMidiProgram, kMidiTest, list, log);
+    const bool midway = waitForLine(log, "MIDI: using JACK MIDI", pid);
+    const auto killed = readRan(list);
     ::kill(-pid, SIGKILL);
-    ::kill(killed[0].pid, SIGKILL);
+    if (!killed.empty())
+        ::kill(killed[0].pid, SIGKILL);
     waitProgram(pid);
+    std::cerr << textOf(log);
+    ::unlink(log.c_str());
+    ASSERT_TRUE(midway) << "the test ended before its kill";
+    ASSERT_EQ(killed.size(), 1u) << "no server came up";
     // jackd counts a server alive until its process is reaped.
+    ::waitpid(killed[0].pid, nullptr, 0);
     const std::string process = "/proc/" + std::to_string(killed[0].pid);
     for (int i = 0; i < 200 && ::access(process.c_str(), F_OK) == 0; ++i)
         std::this_thread::sleep_for(50ms);
