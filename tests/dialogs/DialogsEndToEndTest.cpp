@@ -27,6 +27,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRate = 44100;
+// A pad's note is judged over this many frames from its start.
+constexpr std::size_t kJudged = kRate / 2;
+// A row of the main window's menu bar above its titles, and its colour there: the window is
+// drawn, and takes clicks, once it shows.
+const juce::Rectangle<int> kMenuBarArea(135, 3, 40, 1);
+const juce::Colour kMenuBarColour(0xff20262a);
 
 // Four recorded audio inputs and one MIDI output that sends messages at chosen frames.
 class Recorder
@@ -81,7 +87,17 @@ public:
         m_count.store(0);
         m_recording.store(true);
     }
-    bool done() const { return m_count.load() >= m_channels[0].size(); }
+    std::size_t recorded() const { return m_count.load(); }
+    bool full() const { return recorded() >= m_channels[0].size(); }
+    // The first frame any input heard so far; recorded() when none did.
+    std::size_t firstSound() const
+    {
+        const std::size_t n = recorded();
+        std::size_t first = n;
+        for (const auto& c : m_channels)
+            first = std::min(first, onset(c, n));
+        return first;
+    }
     const std::vector<float>& channel(int i) const { return m_channels[i]; }
 
 private:
@@ -160,7 +176,8 @@ protected:
             << "no main window; see " << log;
         ASSERT_TRUE(waitFor([&] { return recorder.portExists("Korvo:out_4"); }, 60s));
         ASSERT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s));
-        std::this_thread::sleep_for(1000ms);
+        ASSERT_NE(waitDrawn(x, "Korvo", kMenuBarArea, kMenuBarColour, 0.5, 60s), 0u)
+            << "no menu bar drawn; see " << log;
     }
 
     void quit()
@@ -231,36 +248,45 @@ protected:
         return settingValue(text.str(), key);
     }
 
-    // Presses a slot's pad and records a second, again while nothing arrived (a click may
-    // meet a window that a closing dialog still blocks).
-    void playPad(int slot)
+    // Presses a slot's pad, again while nothing arrives (a click may meet a window that a
+    // closing dialog still blocks), and records until kJudged frames past the note's start
+    // are in: the recording's length does not decide how much of the note is judged. The
+    // note's first frame on any output; recorded() when none came.
+    std::size_t playPad(int slot)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             recorder.record();
             click(mainWindow, 41 + 59 * slot, 210);
-            ASSERT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
-            if (onset(recorder.channel(0), recorder.channel(0).size()) < recorder.channel(0).size())
-                return;
+            const auto limit = std::chrono::steady_clock::now() + 30s;
+            while (!recorder.full() && recorder.firstSound() + kJudged > recorder.recorded() &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(10ms);
+            if (recorder.firstSound() + kJudged <= recorder.recorded())
+                return recorder.firstSound();
         }
+        return recorder.recorded();
     }
 
-    // Presses slot 1's pad and records a second; returns the RMS of each output.
+    // Presses slot 1's pad; returns the RMS of each output over the note's first kJudged
+    // frames.
     std::array<double, 4> padPress()
     {
         EXPECT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s));
-        recorder.record();
-        click(mainWindow, 41, 210);
-        EXPECT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
+        const std::size_t start = playPad(0);
         std::array<double, 4> levels{};
+        if (start == recorder.recorded()) {
+            ADD_FAILURE() << "no note arrived";
+            return levels;
+        }
         for (int c = 0; c < 4; ++c)
-            levels[c] = rms(recorder.channel(c), 0, recorder.channel(c).size());
+            levels[c] = rms(recorder.channel(c), start, kJudged);
         return levels;
     }
 
     fs::path artifacts, config;
     XWindows x;
     JackTestServer server{"korvo-dialogs-server", kRate, 4};
-    Recorder recorder{kRate};
+    Recorder recorder{kRate * 2};
     pid_t korvo = -1;
     unsigned long mainWindow = 0;
     int launches = 0;
@@ -308,10 +334,18 @@ TEST_F(DialogsEndToEnd, TheSettingsLeaveOnlyKorvosAudioAndMidiClients)
         ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
         closeDialog(dialog, "Audio and MIDI Settings");
     }
-    ASSERT_TRUE(waitFor([&] { return recorder.portExists("Korvo:out_1"); }, 30s));
-    EXPECT_EQ(korvo::test::jackClientsWithPorts(recorder.client()),
-              (std::set<std::string>{"system", "korvo-dialogs-e2e", "Korvo", "MidiLib Client"}));
-    EXPECT_EQ(korvo::test::korvoAudioClients(recorder.client()), std::set<std::string>{"Korvo"});
+    // The output starts again as the dialog goes: the clients are judged once they settle
+    // (30 s at most), so only one that stays fails.
+    const std::set<std::string> withPorts{"system", "korvo-dialogs-e2e", "Korvo", "MidiLib Client"},
+        audio{"Korvo"};
+    waitFor(
+        [&] {
+            return korvo::test::jackClientsWithPorts(recorder.client()) == withPorts &&
+                   korvo::test::korvoAudioClients(recorder.client()) == audio;
+        },
+        30s);
+    EXPECT_EQ(korvo::test::jackClientsWithPorts(recorder.client()), withPorts);
+    EXPECT_EQ(korvo::test::korvoAudioClients(recorder.client()), audio);
     EXPECT_GT(padPress()[0], 0.01);
 }
 
@@ -324,16 +358,16 @@ TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
     ASSERT_TRUE(waitFor([&] { return setting("ENABLE_NOTE_OFF") == "1"; }, 10s));
     closeDialog(prefs, "Preferences");
 
-    const std::size_t off = kRate * 3 / 10;
+    const std::size_t off = kRate * 3 / 10, length = kRate;
     recorder.record({{0, {0x99, 35, 127}}, {off, {0x89, 35, 0}}});
-    ASSERT_TRUE(waitFor([&] { return recorder.done(); }, 30s));
+    ASSERT_TRUE(waitFor([&] { return recorder.recorded() >= length; }, 30s));
     const auto& left = recorder.channel(0);
-    const std::size_t start = onset(left, left.size());
+    const std::size_t start = onset(left, length);
     ASSERT_LT(start, off) << "no sound arrived";
     // Sounding just before the note-off (measured from the note's start), silent 60 ms after.
     const std::size_t window = kRate / 100;
     EXPECT_GT(rms(left, start + off - 2 * window, window), 1e-3);
-    for (std::size_t at = start + off + kRate * 6 / 100; at + window < left.size(); at += window)
+    for (std::size_t at = start + off + kRate * 6 / 100; at + window < length; at += window)
         ASSERT_LT(rms(left, at, window), 1e-4) << "sounding at " << at;
 }
 
@@ -374,26 +408,18 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
     choose(menu, 100, 14); // "Load Kit..."
     choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
     ASSERT_TRUE(waitFor([&] { return x.find("MyKit") != 0; }, 10s)) << "no kit title";
-    std::this_thread::sleep_for(500ms);
-    const juce::Image loaded = x.grab(x.find("MyKit")).getClippedImage(slot1Name);
     // "NO NAME1" now where a fresh start shows "NO NAME".
     int differing = 0;
-    for (int yy = 0; yy < fresh.getHeight(); ++yy)
-        for (int xx = 0; xx < fresh.getWidth(); ++xx)
-            differing += fresh.getPixelAt(xx, yy) != loaded.getPixelAt(xx, yy);
-    EXPECT_GT(differing, 10);
+    const auto renamed = [&] {
+        const juce::Image loaded = x.grab(x.find("MyKit")).getClippedImage(slot1Name);
+        differing = 0;
+        for (int yy = 0; yy < fresh.getHeight(); ++yy)
+            for (int xx = 0; xx < fresh.getWidth(); ++xx)
+                differing += fresh.getPixelAt(xx, yy) != loaded.getPixelAt(xx, yy);
+        return differing > 10;
+    };
+    EXPECT_TRUE(waitFor(renamed, 10s)) << differing << " pixels of slot 1's name changed";
     mainWindow = x.find("MyKit");
-}
-
-// The RMS of 10 ms windows from the onset on, in dB, over `windows` windows.
-std::vector<double> levelsDb(const std::vector<float>& s, int windows)
-{
-    const std::size_t start = onset(s, s.size());
-    const std::size_t n = kRate / 100;
-    std::vector<double> db;
-    for (int w = 0; w < windows; ++w)
-        db.push_back(20.0 * std::log10(std::max(rms(s, start + w * n, n), 1e-9)));
-    return db;
 }
 
 TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
@@ -414,8 +440,9 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
 
     const juce::Rectangle<int> name2(13 + 59, 24 + 124, 53, 20);
     const juce::Image before = x.grab(mainWindow);
-    playPad(0);
-    const auto slot1 = levelsDb(recorder.channel(0), 30);
+    const std::size_t start1 = playPad(0);
+    ASSERT_LT(start1, recorder.recorded()) << "slot 1 did not sound";
+    const std::vector<float> slot1 = recorder.channel(0);
 
     const unsigned long dialog = openMenuEntry(20, 89, "Copy Instrument");
     ASSERT_NE(dialog, 0u) << "the copy dialog did not open";
@@ -424,30 +451,29 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
     choose(slots, 60, 38);   // slot 2
     click(dialog, 308, 106); // "OK"
     ASSERT_TRUE(waitFor([&] { return x.find("Copy Instrument") == 0; }, 10s));
-    std::this_thread::sleep_for(500ms);
 
     // Slot 2 carries slot 1's name: its strip shows it and its editor is titled with it.
-    const juce::Image after = x.grab(mainWindow);
     int changed = 0;
-    for (int yy = 0; yy < name2.getHeight(); ++yy)
-        for (int xx = 0; xx < name2.getWidth(); ++xx)
-            changed += after.getPixelAt(name2.getX() + xx, name2.getY() + yy) !=
-                       before.getPixelAt(name2.getX() + xx, name2.getY() + yy);
-    EXPECT_GT(changed, 10);
+    const auto nameChanged = [&] {
+        const juce::Image after = x.grab(mainWindow);
+        changed = 0;
+        for (int yy = 0; yy < name2.getHeight(); ++yy)
+            for (int xx = 0; xx < name2.getWidth(); ++xx)
+                changed += after.getPixelAt(name2.getX() + xx, name2.getY() + yy) !=
+                           before.getPixelAt(name2.getX() + xx, name2.getY() + yy);
+        return changed > 10;
+    };
+    EXPECT_TRUE(waitFor(nameChanged, 10s)) << changed << " pixels of slot 2's name changed";
 
-    playPad(1);
-    const auto slot2 = levelsDb(recorder.channel(0), 30);
-    // A cycle the dummy driver drops on a busy machine shifts a window against the other
-    // recording: each is matched with the same window or a neighbour.
-    for (std::size_t w = 1; w + 1 < slot1.size(); ++w) {
-        if (slot1[w] < -60.0)
-            continue;
-        double best = 1e9;
-        for (std::size_t v = w - 1; v <= w + 1; ++v)
-            best = std::min(best, std::fabs(slot2[w] - slot1[v]));
-        EXPECT_LT(best, 1.0) << "window " << w << ": " << slot2[w] << " dB against " << slot1[w]
-                             << " dB";
-    }
+    // Slot 2 sounds as slot 1 did: the same wave at the same level, window by window from the
+    // note's start at the best lag, judged by the median. A cycle the server drops or a late
+    // client on a busy machine spoils or shifts a window or two, not the result.
+    const std::size_t start2 = playPad(1);
+    ASSERT_LT(start2, recorder.recorded()) << "slot 2 did not sound";
+    const WindowMatch match =
+        medianWindowMatch(slot1, start1, recorder.channel(0), start2, kRate * 3 / 10, 1024, 600);
+    EXPECT_GT(match.correlation, 0.95);
+    EXPECT_NEAR(20.0 * std::log10(std::max(match.level, 1e-9)), 0.0, 1.0);
     click(mainWindow, 39 + 59, 158);
     EXPECT_NE(waitWindow("Kick [2]"), 0u) << "slot 2's editor is not titled \"Kick [2]\"";
 }
