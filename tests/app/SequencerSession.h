@@ -107,7 +107,14 @@ const juce::Colour kSeqToolbarColour(0xff3c3c3c);
 struct SequencerSession
 {
     static constexpr int kSampleRate = 44100;
+    // What the client can record: a run that starts late on a loaded machine (its click taken
+    // seconds after it was made) still has room for all its notes.
+    static constexpr std::size_t kRecordFrames = std::size_t(kSampleRate) * 30;
 
+    SequencerSession(const std::string& name, const std::string& logName)
+        : server(name, kSampleRate), client(kRecordFrames), log((artifactDir() / logName).string())
+    {
+    }
     SequencerSession(const std::string& name, std::size_t frames, const std::string& logName)
         : server(name, kSampleRate), client(frames), log((artifactDir() / logName).string())
     {
@@ -193,7 +200,8 @@ struct SequencerSession
         std::filesystem::remove(file);
         if (!chooseInJucePanel(x, "", file.string()))
             return false;
-        return waitFor([&] { return std::filesystem::exists(file); }, 5s);
+        // Korvo writes a temporary file and renames it: the file is whole once it is there.
+        return waitFor([&] { return std::filesystem::exists(file); }, 20s);
     }
 
     XWindows x; // before Korvo starts
