@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -18,7 +19,6 @@ using namespace korvo_e2e;
 namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
-constexpr std::size_t kWindow = kRate / 100; // 10 ms
 
 // The sequencer window's controls (client coordinates).
 constexpr int kToolbarY = kSeqToolbarY;
@@ -26,38 +26,33 @@ constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomPlusX
 // A band of the note grid below the ruler.
 const juce::Rectangle<int> kGridArea(200, 27 + 40 + 24, 700, 60);
 
-// A song of one track (note 35, slot 1) with three notes 500 ms apart at 4/4 and 240.
+// A song of one track (note 35, slot 1) with four notes 500 ms apart at 4/4 and 240: three
+// gaps, so one note held up on a loaded machine does not move the median.
 const char* const kSong = "TesselEdit Ver1.3\n44\n240\n\n\n1\n"
-                          "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n3\n"
-                          "0,0,127,0,0\n0,240,127,0,0\n1,0,127,0,0\n64\n";
+                          "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n4\n"
+                          "0,0,127,0,0\n0,240,127,0,0\n1,0,127,0,0\n1,240,127,0,0\n64\n";
+constexpr std::size_t kSongNotes = 4;
+constexpr double kNoteGap = 0.5;
 const char* const kTitle = "Korvo Drum Editor Beat []";
-// Timing: one period of the server, plus the play thread's wake-up on a loaded machine (a
-// first note late by 30 ms has been seen with the machine's load at three times its cores).
+// A recorded note's place against the time it was heard: one period of the server, plus the
+// play thread's wake-up on a loaded machine.
 constexpr double kTolerance = 0.04 + 256.0 / kRate;
 
-// Onsets in seconds by the server's clock: the first sample of a 10 ms window at least four
-// times as loud as the one before it.
-std::vector<double> onsets(const TestClient& client)
+std::vector<double> heard(const TestClient& client)
 {
-    const std::size_t frames = client.recorded();
-    std::vector<double> rmsOf;
-    for (std::size_t w = 0; (w + 1) * kWindow <= frames; ++w)
-        rmsOf.push_back(rms(client.left(), w * kWindow, kWindow));
-    std::vector<double> out;
-    for (std::size_t w = 1; w < rmsOf.size(); ++w) {
-        if (!(rmsOf[w] > 0.01 && rmsOf[w] > 4.0 * rmsOf[w - 1]))
-            continue;
-        // The first sample of the note, in this window or the one before.
-        // (louder than the tail of a note before it).
-        const double threshold = std::max(1e-3, 4.0 * rmsOf[w - 1]);
-        std::size_t first = (w - 1) * kWindow;
-        while (first < (w + 1) * kWindow && std::fabs(client.left()[first]) <= threshold)
-            ++first;
-        const double t = client.secondsAt(first, kRate);
-        if (out.empty() || t - out.back() > 0.3)
-            out.push_back(t);
-    }
-    return out;
+    return onsets(client, client.recorded());
+}
+
+// Returns once the server's clock is `seconds` past the last onset heard: a note that came
+// after it would have come by then.
+void listenPast(const TestClient& client, double seconds)
+{
+    waitFor(
+        [&] {
+            const auto times = heard(client);
+            return !times.empty() && recordedSeconds(client) > times.back() + seconds;
+        },
+        10s);
 }
 
 class SequencerEndToEnd : public ::testing::Test
@@ -95,21 +90,18 @@ protected:
 
 TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing)
 {
-    SequencerSession s("korvo-seq", kRate * 8, "korvo-sequencer.log");
+    SequencerSession s("korvo-seq", "korvo-sequencer.log");
     ASSERT_TRUE(s.start(settings()));
     const unsigned long seq = s.openPanel(kTitle);
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
 
     s.client.recordAgain();
     ASSERT_TRUE(s.press(seq, kPlayX, kToolbarY));
-    waitFor([&] { return onsets(s.client).size() >= 3; }, 6s);
-    std::this_thread::sleep_for(1000ms); // and nothing after the song's end
-    const auto times = onsets(s.client);
-    ASSERT_EQ(times.size(), 3u) << "three notes, then the song ends";
-    // The first note of a run comes late on a busy machine (the play thread's first wake-up;
-    // 85 ms with the load at four times the cores): the steady spacing is after it.
-    EXPECT_NEAR(times[2] - times[1], 0.5, kTolerance);
-    EXPECT_NEAR(times[1] - times[0], 0.5, 0.1);
+    waitFor([&] { return heard(s.client).size() >= kSongNotes; }, 20s);
+    listenPast(s.client, kNoteGap + 0.25); // and nothing after the song's end
+    const auto times = heard(s.client);
+    EXPECT_EQ(times.size(), kSongNotes) << "the song's notes, then it ends";
+    expectSteadyBeat(times, kSongNotes, kNoteGap);
 
     const juce::Image shot = s.x.grab(seq);
     EXPECT_EQ(shot.getHeight(), 30 * 16 + 117);
@@ -146,7 +138,7 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
 // Korvo connects it itself (a port connected from outside would not count as its input).
 TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
 {
-    SequencerSession s("korvo-seqrec", kRate * 8, "korvo-sequencer-rec.log");
+    SequencerSession s("korvo-seqrec", "korvo-sequencer-rec.log");
     // No metronome: only notes are heard.
     ASSERT_TRUE(s.start(
         settings({{"MIDI_IN", s.client.name(s.client.midiOut())}, {"iMetronomeKind", "0"}})));
@@ -154,32 +146,38 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
 
     // Recording plays the song from its start and runs on past its end. Some 600 ms after
-    // its third note (at 1:0) a note-on for the track's note comes in: it sounds through the
-    // main window and is entered at the play position, about 1:290.
+    // its last note (at 1:240) a note-on for the track's note comes in: it sounds through the
+    // main window and is entered at the play position, about 2:50. Korvo's main thread sounds
+    // and enters it in one step, before it takes the Stop click that follows.
     s.client.recordAgain();
     ASSERT_TRUE(s.press(seq, kRecX, kToolbarY));
-    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 3; }, 6s))
+    ASSERT_TRUE(waitFor([&] { return heard(s.client).size() >= kSongNotes; }, 20s))
         << "recording did not start; see " << s.log;
-    std::this_thread::sleep_for(600ms);
+    listenPast(s.client, 0.6);
     s.client.playNote(35, 90);
-    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 4; }, 10s)) << "not heard";
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitFor([&] { return heard(s.client).size() > kSongNotes; }, 10s)) << "not heard";
     ASSERT_TRUE(s.press(seq, kStopX, kToolbarY));
-    const auto times = onsets(s.client);
+    const auto times = heard(s.client);
+    // When the run started by the server's clock: the median of the song notes' times less
+    // their places, so a note held up on a loaded machine does not move it.
+    std::vector<double> starts;
+    for (std::size_t i = 0; i < kSongNotes; ++i)
+        starts.push_back(times[i] - kNoteGap * double(i));
+    std::nth_element(starts.begin(), starts.begin() + kSongNotes / 2, starts.end());
+    const double start = starts[kSongNotes / 2];
 
     const fs::path saved = m_folder / "Recorded.seqkorvo";
     ASSERT_TRUE(s.save(seq, saved)) << "File > Save failed; see " << s.log;
     const auto notes = songNotes(saved);
-    ASSERT_EQ(notes.size(), 4u) << "the three notes and the recorded one";
+    ASSERT_EQ(notes.size(), kSongNotes + 1) << "the song's notes and the recorded one";
     const auto recorded = std::find_if(notes.begin(), notes.end(),
                                        [](const SongNote& n) { return n.velocity == 90; });
     ASSERT_NE(recorded, notes.end());
     EXPECT_EQ(recorded->track, 0);
     EXPECT_EQ(recorded->duration, 0);
     EXPECT_EQ(recorded->off, 0);
-    // A measure lasts a second: the note's place after 1:0 against the time it was heard
-    // after the note at 1:0 (the first note of a run may come late).
-    EXPECT_NEAR(recorded->measure - 1 + recorded->clock / 480.0, times[3] - times[2], kTolerance)
+    // A measure lasts a second: the note's place against the time it was heard in the run.
+    EXPECT_NEAR(recorded->measure + recorded->clock / 480.0, times[kSongNotes] - start, kTolerance)
         << recorded->measure << ":" << recorded->clock << " heard "
         << ::testing::PrintToString(times);
 
@@ -203,7 +201,7 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
 // Quitting Korvo closes the sequencer as its own close button does: its settings are written.
 TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvoAndKeepsTheTempo)
 {
-    SequencerSession s("korvo-seqq", kRate * 8, "korvo-sequencer-quit.log");
+    SequencerSession s("korvo-seqq", "korvo-sequencer-quit.log");
     ASSERT_TRUE(s.start(settings()));
     const unsigned long seq = s.openPanel(kTitle);
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
@@ -213,9 +211,9 @@ TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvoAnd
     // of a run may come late).
     s.client.recordAgain();
     ASSERT_TRUE(s.press(seq, kPlayX, kToolbarY));
-    ASSERT_TRUE(waitFor([&] { return onsets(s.client).size() >= 3; }, 8s))
+    ASSERT_TRUE(waitFor([&] { return heard(s.client).size() >= 3; }, 20s))
         << "not playing; see " << s.log;
-    const auto times = onsets(s.client);
+    const auto times = heard(s.client);
     EXPECT_NEAR(times[2] - times[1], 0.8, 0.15) << "the tempo typed is not in use";
     EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "");
 
