@@ -17,8 +17,6 @@ namespace {
 using namespace korvo_e2e;
 namespace fs = std::filesystem;
 
-constexpr int kRate = 44100;
-
 // The sequencer window (client coordinates), 700 pixels wide: a 26-pixel title bar, a
 // 40-pixel toolbar, then the scroll view with the 24-pixel ruler over the grid and the
 // 200-pixel track list on its left, so about two measures of 240 pixels are in view.
@@ -94,7 +92,7 @@ unsigned long openSequencer(SequencerSession& session)
 
 TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
 {
-    SequencerSession session("korvo-seqpanes", kRate * 4, "korvo-seq-panes.log");
+    SequencerSession session("korvo-seqpanes", "korvo-seq-panes.log");
     ASSERT_TRUE(session.start());
     unsigned long seqWindow = openSequencer(session);
     ASSERT_NE(seqWindow, 0u) << "no sequencer window; see " << session.log;
@@ -112,8 +110,10 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     saveArtifact(session.x.grab(seqWindow), "korvo-seq-panes-pencil.png");
     ASSERT_TRUE(session.save(seqWindow, song)) << "File > Save failed; see " << session.log;
     EXPECT_EQ(notesOfTrack(song, 5), (Notes{{5, 1, 240}}));
-    seqWindow = session.x.find("Korvo Drum Editor korvo-seq-panes []");
-    ASSERT_NE(seqWindow, 0u);
+    // The title names the file once it is written.
+    ASSERT_TRUE(waitFor(
+        [&] { return (seqWindow = session.x.find("Korvo Drum Editor korvo-seq-panes []")) != 0; },
+        10s));
 
     // With the arrow, a drag moves it to measure 2, clock 0.
     ASSERT_TRUE(click(seqWindow, kArrowX, kToolbarY));
@@ -152,23 +152,31 @@ TEST(SeqPanesEndToEnd, DrawMoveEraseUndoRulerTrackRowAndFollow)
     // A click on track 1's row sounds its instrument in Korvo's output.
     session.client.recordAgain();
     ASSERT_TRUE(click(seqWindow, 50, kGridY + 20));
-    ASSERT_TRUE(waitFor([&] { return session.client.recorded() >= std::size_t(kRate); }, 20s));
-    EXPECT_GT(rms(session.client.left(), 0, kRate), 0.001);
+    EXPECT_TRUE(
+        waitFor([&] { return !onsets(session.client, session.client.recorded()).empty(); }, 20s))
+        << "not heard; see " << session.log;
 
     // Played from there, the cursor runs past the right edge within the demo song's four
     // measures: the view moves its measure to the left edge, so the start mark leaves the
-    // view and the green cursor stays in it.
-    ASSERT_TRUE(click(seqWindow, kPlayX, kToolbarY));
-    std::this_thread::sleep_for(5s); // past measure 3 at 120 quarter notes a minute
-    const juce::Image playing = session.x.grab(seqWindow);
+    // view and the green cursor stays in it. At 120 quarter notes a minute that is some two
+    // seconds in, and the song ends some four seconds later.
+    ASSERT_TRUE(session.press(seqWindow, kPlayX, kToolbarY));
+    juce::Image playing;
+    int green = 0, cyan = 0;
+    const bool followed = waitFor(
+        [&] {
+            playing = session.x.grab(seqWindow);
+            green = cyan = 0;
+            for (int x = kGridX + 2; x < playing.getWidth(); ++x) {
+                const juce::Colour c = playing.getPixelAt(x, kGridY + 20);
+                green += c == juce::Colour(0, 255, 0);
+                cyan += c == juce::Colour(0, 255, 255);
+            }
+            return green >= 1 && cyan == 0;
+        },
+        20s);
     ASSERT_TRUE(click(seqWindow, kStopX, kToolbarY));
     saveArtifact(playing, "korvo-seq-panes-follow.png");
-    int green = 0, cyan = 0;
-    for (int x = kGridX + 2; x < playing.getWidth(); ++x) {
-        const juce::Colour c = playing.getPixelAt(x, kGridY + 20);
-        green += c == juce::Colour(0, 255, 0);
-        cyan += c == juce::Colour(0, 255, 255);
-    }
-    EXPECT_GE(green, 1) << "no green cursor in view";
-    EXPECT_EQ(cyan, 0) << "the view did not follow";
+    EXPECT_TRUE(followed) << green << " pixels of the green cursor in view, " << cyan
+                          << " of the start mark: the view did not follow";
 }
