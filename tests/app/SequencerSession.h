@@ -115,10 +115,6 @@ struct SequencerSession
         : server(name, kSampleRate), client(kRecordFrames), log((artifactDir() / logName).string())
     {
     }
-    SequencerSession(const std::string& name, std::size_t frames, const std::string& logName)
-        : server(name, kSampleRate), client(frames), log((artifactDir() / logName).string())
-    {
-    }
 
     // Korvo up with these settings (JUCE's own file panels), its output connected to the
     // client, its main window found.

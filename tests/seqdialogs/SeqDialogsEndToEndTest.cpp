@@ -22,9 +22,6 @@ namespace {
 using namespace korvo_e2e;
 namespace fs = std::filesystem;
 
-constexpr int kRate = 44100;
-constexpr std::size_t kWindow = kRate / 100; // 10 ms
-
 // The sequencer window (a 1-pixel border and a 26-pixel title bar above the 40-pixel
 // toolbar): the play button, and the note grid's origin below the ruler, right of the list.
 constexpr int kToolbarY = 27 + 20;
@@ -85,40 +82,17 @@ void keep(const juce::Image& shot, const std::string& name)
     }
 }
 
-// Onsets in seconds from the recording's start: a 10 ms window well above the one before.
-std::vector<double> onsets(const TestClient& client)
+// The notes and metronome clicks heard (the quietest roll notes and the clicks are soft).
+std::vector<double> heard(const TestClient& client)
 {
-    const std::size_t frames = client.recorded();
-    std::vector<double> rmsOf;
-    for (std::size_t w = 0; (w + 1) * kWindow <= frames; ++w)
-        rmsOf.push_back(rms(client.left(), w * kWindow, kWindow));
-    std::vector<double> out;
-    for (std::size_t w = 1; w < rmsOf.size(); ++w) {
-        const double t = client.secondsAt(w * kWindow, kRate);
-        if (rmsOf[w] > 0.003 && rmsOf[w] > 4.0 * rmsOf[w - 1] &&
-            (out.empty() || t - out.back() > 0.3))
-            out.push_back(t);
-    }
-    return out;
+    return onsets(client, client.recorded(), 0.003);
 }
 
-// The beats heard keep `period` apart: the median gap is within 30 ms of it, and no gap is a
-// beat missed or doubled. A play thread held up on a loaded machine (the JACK log shows xruns)
-// can move one onset late by a tenth of a second; that spoils two gaps, not the median.
-void expectSteadyBeat(const std::vector<double>& heard, std::size_t count, double period)
-{
-    std::string times;
-    for (double t : heard)
-        times += std::to_string(t) + " ";
-    ASSERT_GE(heard.size(), count) << times;
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < count; ++i) {
-        gaps.push_back(heard[i] - heard[i - 1]);
-        EXPECT_NEAR(gaps.back(), period, period * 0.4) << i << ": " << times;
-    }
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    EXPECT_NEAR(gaps[gaps.size() / 2], period, 0.03) << times;
-}
+// The background of Korvo's questions.
+const juce::Colour kAlertColour(0xff263238);
+
+// The note dialog's width, and its width with the roll's controls shown.
+constexpr int kNoteDialogWidth = 270, kRollDialogWidth = 580;
 
 class SeqDialogsEndToEnd : public ::testing::Test
 {
@@ -141,19 +115,16 @@ protected:
         return settingsXml({{"sSeqFilePath", (m_folder / "One.seqkorvo").string()}});
     }
 
-    ::testing::AssertionResult start(const std::string& name, std::size_t frames,
-                                     const std::string& logName)
+    ::testing::AssertionResult start(const std::string& name, const std::string& logName)
     {
-        m_s.emplace(name, frames, logName);
+        m_s.emplace(name, logName);
         return m_s->start(settings());
     }
 
+    // A new dialog once it is drawn in its white (from then on it takes clicks).
     unsigned long waitWindow(const std::string& title)
     {
-        unsigned long window = 0;
-        waitFor([&] { return (window = m_s->x.find(title)) != 0; }, 20s);
-        std::this_thread::sleep_for(700ms); // a new window ignores a click that comes at once
-        return window;
+        return waitDrawn(m_s->x, title, {1, 27, 200, 40}, juce::Colours::white, 0.3, 20s);
     }
 
     // A right click on the song's note; the note dialog it opens, and where the pointer was.
@@ -168,13 +139,32 @@ protected:
     // Panel is disabled and skipped), then the first item of that submenu.
     unsigned long menuDialog(unsigned long seq, int downs, const std::string& title)
     {
-        click(seq, kMenuButtonX, kToolbarY);
-        std::this_thread::sleep_for(300ms);
+        if (openMenu(m_s->x, seq, kMenuButtonX, kToolbarY) == 0)
+            return 0;
         for (int i = 0; i < downs; ++i)
             xdotool({"key", "Down"});
+        // Korvo takes the keys in turn: Right opens the submenu, Return chooses its first item.
         xdotool({"key", "Right"});
         xdotool({"key", "Return"});
         return waitWindow(title);
+    }
+
+    // ROLL shows the roll's controls: true once the dialog has widened to them.
+    bool showRoll(unsigned long dialog)
+    {
+        click(dialog, kRollButtonX, kRollButtonY);
+        return waitFor([&] { return m_s->x.grab(dialog).getWidth() == kRollDialogWidth; }, 10s);
+    }
+
+    // Asks the window to close until it has gone (a request that meets it busy can be lost).
+    bool closeWindow(unsigned long window, const std::string& title)
+    {
+        for (int i = 0; i < 5; ++i) {
+            m_s->x.requestClose(window);
+            if (waitFor([&] { return m_s->x.find(title) == 0; }, 5s))
+                return true;
+        }
+        return false;
     }
 
     // Types into the dialog's field at (x, y) and confirms with Return.
@@ -187,13 +177,20 @@ protected:
         std::this_thread::sleep_for(200ms);
     }
 
-    // Plays the song from its start and answers the onsets heard.
-    std::vector<double> play(TestClient& client, unsigned long seq)
+    // Plays the song from its start and answers the onsets heard until the server's clock is
+    // `listen` seconds past the last of `count` notes `period` apart (a note more would have
+    // come by then). The run starts when Korvo takes the click, which may be seconds late on a
+    // loaded machine; from its first note on, the server's clock tells when the rest is in.
+    std::vector<double> play(unsigned long seq, std::size_t count, double period, double listen)
     {
+        TestClient& client = m_s->client;
         client.recordAgain();
         click(seq, kPlayX, kToolbarY);
-        std::this_thread::sleep_for(4500ms);
-        return onsets(client);
+        if (!waitFor([&] { return !heard(client).empty(); }, 30s))
+            return {};
+        const double end = heard(client).front() + double(count - 1) * period + listen;
+        waitFor([&] { return recordedSeconds(client) > end; }, 30s);
+        return heard(client);
     }
 
     std::optional<SequencerSession> m_s;
@@ -202,7 +199,7 @@ protected:
 
 TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBack)
 {
-    ASSERT_TRUE(start("korvo-seqdlg", kRate * 6, "korvo-seqdialogs.log"));
+    ASSERT_TRUE(start("korvo-seqdlg", "korvo-seqdialogs.log"));
     const std::string title = "Korvo Drum Editor One []";
     unsigned long seq = m_s->openPanel(title);
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
@@ -214,13 +211,10 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     EXPECT_EQ(numbersAfter(geometry, "Position:"), pointer) << geometry;
     juce::Image shot = m_s->x.grab(dialog);
     keep(shot, "note-info.png");
-    EXPECT_EQ(shot.getWidth(), 270);
+    EXPECT_EQ(shot.getWidth(), kNoteDialogWidth);
 
-    click(dialog, kRollButtonX, kRollButtonY);
-    std::this_thread::sleep_for(500ms);
-    shot = m_s->x.grab(dialog);
-    keep(shot, "note-info-roll.png");
-    EXPECT_EQ(shot.getWidth(), 580);
+    EXPECT_TRUE(showRoll(dialog)) << "ROLL did not widen the dialog";
+    keep(m_s->x.grab(dialog), "note-info-roll.png");
 
     // Four notes a second apart (240 clocks at 4/4 and 120), each louder than the last.
     enter(dialog, kRollFieldX, kRollCountY, "4");
@@ -229,32 +223,35 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
 
-    const auto heard = play(m_s->client, seq);
-    EXPECT_EQ(heard.size(), 4u) << "the note and three added ones";
-    expectSteadyBeat(heard, 4, 1.0);
+    // Listened to until more than a second past the fourth note, when a fifth would come.
+    const auto rolled = play(seq, 4, 1.0, 1.25);
+    EXPECT_EQ(rolled.size(), 4u) << "the note and three added ones: "
+                                 << ::testing::PrintToString(rolled);
+    expectSteadyBeat(rolled, 4, 1.0);
 
     // Closed and opened again: the settings keep the roll values, and the song (reloaded from
     // its unchanged file) rolls the same way.
-    m_s->x.requestClose(seq);
-    ASSERT_TRUE(waitFor([&] { return m_s->x.find(title) == 0; }, 10s));
+    ASSERT_TRUE(closeWindow(seq, title)) << "the window stayed; see " << m_s->log;
     ASSERT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iRepeatNum") == "4"; }, 10s));
     EXPECT_EQ(settingValue(m_s->korvo->settingsText(), "iRepeatIntvl"), "240");
     seq = m_s->openPanel(title);
     ASSERT_NE(seq, 0u);
-    EXPECT_EQ(play(m_s->client, seq).size(), 1u);
+    const auto reloaded = play(seq, 1, 1.0, 1.25);
+    EXPECT_EQ(reloaded.size(), 1u) << ::testing::PrintToString(reloaded);
     dialog = noteDialog(seq, pointer);
     ASSERT_NE(dialog, 0u);
-    click(dialog, kRollButtonX, kRollButtonY);
+    ASSERT_TRUE(showRoll(dialog));
     click(dialog, kCreateX, kCreateY);
     click(dialog, kNoteCancelX, kNoteCancelY);
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
-    EXPECT_EQ(play(m_s->client, seq).size(), 4u);
+    const auto rolledAgain = play(seq, 4, 1.0, 1.25);
+    EXPECT_EQ(rolledAgain.size(), 4u) << ::testing::PrintToString(rolledAgain);
 
     // The saved song holds the note at the top velocity and the three added notes.
-    const fs::path rolled = m_folder / "Rolled.seqkorvo";
-    ASSERT_TRUE(m_s->save(seq, rolled)) << "File > Save failed; see " << m_s->log;
-    std::ifstream in(rolled);
+    const fs::path file = m_folder / "Rolled.seqkorvo";
+    ASSERT_TRUE(m_s->save(seq, file)) << "File > Save failed; see " << m_s->log;
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\n4\n0,0,40,0,0\n0,240,60,15,0\n1,0,80,15,0\n1,240,100,15,0\n"),
@@ -264,7 +261,7 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
 
 TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhilePlaying)
 {
-    ASSERT_TRUE(start("korvo-seqdlg2", kRate * 6, "korvo-seqdialogs-copy.log"));
+    ASSERT_TRUE(start("korvo-seqdlg2", "korvo-seqdialogs-copy.log"));
     const unsigned long seq = m_s->openPanel("Korvo Drum Editor One []");
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
 
@@ -277,12 +274,17 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     ASSERT_NE(track, 0u) << "no track dialog; see " << m_s->log;
     keep(m_s->x.grab(track), "track-info.png");
     click(track, kVolumeX, kVolumeY);
-    std::this_thread::sleep_for(500ms);
-    const juce::Image after = m_s->x.grab(m_s->mainWindow).getClippedImage(knob);
     int changed = 0;
-    for (int y = 0; y < knob.getHeight(); ++y)
-        for (int x = 0; x < knob.getWidth(); ++x)
-            changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
+    waitFor(
+        [&] {
+            const juce::Image after = m_s->x.grab(m_s->mainWindow).getClippedImage(knob);
+            changed = 0;
+            for (int y = 0; y < knob.getHeight(); ++y)
+                for (int x = 0; x < knob.getWidth(); ++x)
+                    changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
+            return changed > 20;
+        },
+        10s);
     EXPECT_GT(changed, 20) << "the level knob did not move";
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Track Info") == 0; }, 10s));
@@ -297,7 +299,10 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     enter(copy, kCopyFieldX, kCopyForY, "2");
     click(copy, kCopyOkX, kCopyOkY);
     const std::string question = "A part of source overlaps destination. OK?";
-    ASSERT_NE(waitWindow(question), 0u) << "no overlap question";
+    const unsigned long asked =
+        waitDrawn(m_s->x, question, {0, 0, 400, 20}, kAlertColour, 0.5, 20s);
+    ASSERT_NE(asked, 0u) << "no overlap question";
+    keep(m_s->x.grab(asked), "overlap-question.png");
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Copy Measures") == 0; }, 10s));
     const fs::path saved = m_folder / "Copied.seqkorvo";
@@ -316,21 +321,18 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     keep(m_s->x.grab(metronome), "metronome-setting.png");
     click(metronome, kMetronomeOkX, kMetronomeOkY);
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Metronome Setting") == 0; }, 10s));
-    expectSteadyBeat(play(m_s->client, seq), 5, 0.5);
+    expectSteadyBeat(play(seq, 5, 0.5, 0.25), 5, 0.5);
 
-    // Closing the window keeps the choice for the next opening. A close request that meets
-    // the window still busy is asked again.
-    for (int i = 0; i < 5 && m_s->x.find("Korvo Drum Editor Copied []") != 0; ++i) {
-        m_s->x.requestClose(seq);
-        waitFor([&] { return m_s->x.find("Korvo Drum Editor Copied []") == 0; }, 3s);
-    }
+    // Closing the window keeps the choice for the next opening.
+    EXPECT_TRUE(closeWindow(seq, "Korvo Drum Editor Copied []")) << "see " << m_s->log;
     EXPECT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iMetronomeKind") == "3"; }, 10s))
         << m_s->korvo->settingsText();
     // Opened again on the saved song, the window plays with the clicks.
     const unsigned long again = m_s->openPanel("Korvo Drum Editor Copied []");
     ASSERT_NE(again, 0u) << "the window did not open again; see " << m_s->log;
-    EXPECT_GE(play(m_s->client, again).size(), 5u);
+    const auto clicks = play(again, 5, 0.5, 0.25);
+    EXPECT_GE(clicks.size(), 5u) << ::testing::PrintToString(clicks);
 }
 
 // Without a song file the window shows the demo pattern, whose track 0 starts with a note at
@@ -338,14 +340,14 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
 // clocks apart, velocities 40 to 120, gate 15) adds 15 notes, seen in the saved song.
 TEST_F(SeqDialogsEndToEnd, DefaultRollOnADemoNoteReachesTheSavedSong)
 {
-    m_s.emplace("korvo-seqdlg3", kRate, "korvo-seqdialogs-demo.log");
+    m_s.emplace("korvo-seqdlg3", "korvo-seqdialogs-demo.log");
     ASSERT_TRUE(m_s->start());
     const unsigned long seq = m_s->openPanel("Korvo Drum Editor ? []");
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << m_s->log;
     std::pair<int, int> pointer;
     const unsigned long dialog = noteDialog(seq, pointer);
     ASSERT_NE(dialog, 0u) << "no note dialog; see " << m_s->log;
-    click(dialog, kRollButtonX, kRollButtonY);
+    ASSERT_TRUE(showRoll(dialog));
     click(dialog, kCreateX, kCreateY);
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
