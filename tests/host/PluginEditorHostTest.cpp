@@ -76,26 +76,7 @@ float renderPeak(juce::AudioPluginInstance& p, int blocks)
 }
 
 // The plug-in's copy of JUCE reads its X connection when the host sees that connection's
-// socket readable. Events that a round trip of the plug-in's own (a timer's, a repaint's)
-// has already pulled into Xlib's queue wait there for the next event; a user's hand gives
-// one, the test moves the pointer one pixel and back.
-void nudgePointer()
-{
-    xdotool({"mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1", "0"});
-}
-
-// Waits until `done` holds, nudging the pointer while it does not. The limit is a ceiling that
-// a passing run does not reach, far beyond what a loaded machine needs.
-template <typename Pred> bool eventuallyNudged(Pred done, int limitMs = 2 * kInputLimitMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!runMessageLoopUntil(done, 500)) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        nudgePointer();
-    }
-    return true;
-}
+// socket readable: the waits below nudge the pointer (see nudgePointer) as a user's hand would.
 
 // Waits until a window of that title is shown (or gone, with `shown` false).
 bool waitForWindow(XWindows& x, const std::string& title, bool shown = true)

@@ -92,7 +92,9 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
                 return false;
         return true;
     }));
-    MouseUps ups;
+    // The editor's wake for events left in Xlib's queue is not in these windows: the waits
+    // nudge the pointer instead.
+    MouseUps ups(true);
 
     // 1. A right click on empty graph area adds a point to the oscillator-amplitude curve.
     ParamEnvelope& ampEnv = *p.mOsc->mAmpEnv;
@@ -124,7 +126,7 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     // 4. An arrow key with the pointer over the editor: a shorter span.
     const int span = amp->mTimeIndex;
     ASSERT_EQ(xdotool({"key", "Left"}), 0);
-    eventually([&] { return amp->mTimeIndex != span; });
+    eventuallyNudged([&] { return amp->mTimeIndex != span; });
     EXPECT_EQ(amp->mTimeIndex, 7);
 
     // 5. A biquad type button and the Freq slider of stage 1.
@@ -170,7 +172,7 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     ASSERT_EQ(xdotool({"key", "ctrl+a"}), 0);
     ASSERT_EQ(xdotool({"type", "555"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    eventually([&] { return vcfEnv.mPoints[1].y == 555.0f; });
+    eventuallyNudged([&] { return vcfEnv.mPoints[1].y == 555.0f; });
     EXPECT_FLOAT_EQ(vcfEnv.mPoints[1].y, 555.0f);
 
     // 8. The VCA table's cell menu: "Add" a copy of row 2.
@@ -187,7 +189,7 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     }));
     ASSERT_EQ(xdotool({"key", "Down"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    eventually([&] { return vcaEnv.mPoints.size() != vcaBefore; });
+    eventuallyNudged([&] { return vcaEnv.mPoints.size() != vcaBefore; });
     EXPECT_EQ(vcaEnv.mPoints.size(), vcaBefore + 1);
     EXPECT_FLOAT_EQ(vcaEnv.mPoints[3].x, vcaEnv.mPoints[2].x);
 

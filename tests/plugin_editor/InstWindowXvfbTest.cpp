@@ -3,6 +3,7 @@
 // input through xdotool. A tab, a knob, a combo box, solo and mute, the graph-editor title
 // buttons, the partial buttons of an editor, the audition, another instrument and the close
 // button, with the model and the windows checked after each step and the screen grabbed.
+#include "platform/juce/XQueuedEventWake.h"
 #include "plugin/editor/biquad/BiquadDraw.h"
 #include "plugin/editor/envelope/AmpEnvDraw.h"
 #include "plugin/editor/envelope/ScaleEnvDraw.h"
@@ -99,6 +100,9 @@ TEST(InstWindowXvfb, RealInputThroughTheInstrumentWindow)
     ASSERT_NE(model->mDrum, nullptr);
     RenderThread render(processor);
 
+    // The mixer's editor, which opens the window, brings the wake for X events left in Xlib's
+    // queue.
+    juce::SharedResourcePointer<korvo::XQueuedEventWake> wake;
     std::unique_ptr<InstWindow> window;
     window = std::make_unique<InstWindow>(0, model, [&window] { window.reset(); });
     InstComponent& inst = window->content();

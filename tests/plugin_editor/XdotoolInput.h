@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,30 +31,6 @@ template <typename Pred> bool eventually(Pred done)
     return korvo::test::runMessageLoopUntil(done, kInputLimitMs);
 }
 
-// The mouse-ups JUCE has handled in this program: a click or a drag through X is done once its
-// mouse-up is, as the component's own handler runs before this listener hears of it (a
-// component that deletes itself on the click is not heard of: wait for its end instead).
-class MouseUps : private juce::MouseListener
-{
-public:
-    MouseUps() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
-    ~MouseUps() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
-    MouseUps(const MouseUps&) = delete;
-    MouseUps& operator=(const MouseUps&) = delete;
-
-    // Gives the input (xdotool's status, 0 when it ran) and waits until JUCE has handled the
-    // `ups` mouse-ups it makes; false when it failed or they never came.
-    template <typename Input> bool handle(Input input, int ups = 1)
-    {
-        const int before = count;
-        return input() == 0 && eventually([&] { return count >= before + ups; });
-    }
-
-private:
-    void mouseUp(const juce::MouseEvent&) override { ++count; }
-    int count = 0;
-};
-
 inline int xdotool(std::vector<std::string> args)
 {
     args.insert(args.begin(), "xdotool");
@@ -61,6 +38,78 @@ inline int xdotool(std::vector<std::string> args)
     pump(80);
     return status;
 }
+
+// JUCE reads its X connection when the connection's socket becomes readable. Events that a
+// round trip on it (a paint's, a pointer query's) has already moved into Xlib's queue wait
+// there, unread, for the next event. The editor's wake sends one; where it is not in the test
+// (editor parts in windows of the test's own, a plug-in's copy of JUCE in a host) a user's
+// hand gives one: the test moves the pointer a pixel and back.
+inline void nudgePointer()
+{
+    xdotool({"mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1", "0"});
+}
+
+// Waits until `done` holds, nudging the pointer each half second it does not, up to a ceiling
+// that a passing run does not reach.
+template <typename Pred> bool eventuallyNudged(Pred done, int limitMs = 2 * kInputLimitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
+    while (!korvo::test::runMessageLoopUntil(done, 500)) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        nudgePointer();
+    }
+    return true;
+}
+
+// The mouse-ups JUCE has handled in this program's windows: a click or a drag through X is
+// done once its mouse-up is, as the component's own handler runs before this listener hears of
+// it (a component that deletes itself on the click is not heard of: wait for its end instead).
+// It listens to each window rather than to the desktop, whose listeners make JUCE ask the
+// server for the pointer every 100 ms: a reply awaited so moves arriving events into Xlib's
+// queue, where JUCE leaves them unread until more come. Windows shown without the editor's
+// wake for such events (see nudgePointer) are waited on `nudging`.
+class MouseUps : private juce::MouseListener
+{
+public:
+    explicit MouseUps(bool nudge = false) : nudging(nudge) {}
+    ~MouseUps() override
+    {
+        for (auto& w : watched)
+            if (w != nullptr)
+                w->removeMouseListener(this);
+    }
+    MouseUps(const MouseUps&) = delete;
+    MouseUps& operator=(const MouseUps&) = delete;
+
+    // Gives the input (xdotool's status, 0 when it ran) and waits until JUCE has handled the
+    // `ups` mouse-ups it makes; false when it failed or they never came.
+    template <typename Input> bool handle(Input input, int ups = 1)
+    {
+        watchWindows();
+        const int before = count;
+        const auto heard = [&] { return count >= before + ups; };
+        return input() == 0 && (nudging ? eventuallyNudged(heard) : eventually(heard));
+    }
+
+private:
+    void watchWindows()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i) {
+            auto* w = desktop.getComponent(i);
+            if (std::none_of(watched.begin(), watched.end(), [w](auto& p) { return p == w; })) {
+                w->addMouseListener(this, true);
+                watched.emplace_back(w);
+            }
+        }
+    }
+    void mouseUp(const juce::MouseEvent&) override { ++count; }
+
+    const bool nudging;
+    std::vector<juce::Component::SafePointer<juce::Component>> watched;
+    int count = 0;
+};
 
 inline std::vector<std::string> moveTo(juce::Point<int> p)
 {
