@@ -24,7 +24,9 @@ public:
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 500 && m_pid > 0 && !x.hasWindowManager(); ++i)
+        // A ceiling in time, far beyond a loaded machine's start of openbox.
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (m_pid > 0 && !x.hasWindowManager() && juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         m_running = m_pid > 0 && x.hasWindowManager();
     }
