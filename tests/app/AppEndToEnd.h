@@ -255,10 +255,12 @@ inline double rms(const std::vector<float>& s, std::size_t from, std::size_t n)
 
 // Onsets in seconds by the server's clock over the first `frames` of the left channel: a 10 ms
 // window above `floor` and at least four times as loud as the loudest of the five windows
-// before it, timed at the note's first sample (in that window or the one before). On a loaded
-// machine the dummy driver drops a cycle or two and a late client leaves a cycle silent; the
-// note's tail after such a gap rises above the gap but not above the tail before it, so it is
-// no new note. Notes closer than 0.3 s count once.
+// before the one just before it, timed at the note's first sample louder than four times
+// those (in that window or the one before). The window just before may already hold the
+// note's first samples, so it is not compared with. On a loaded machine the dummy driver
+// drops a cycle or two and a late client leaves a cycle silent; the note's tail after such
+// a gap rises above the gap but not above the tail before it, so it is no new note. Notes
+// closer than 0.3 s count once.
 inline std::vector<double> onsets(const TestClient& client, std::size_t frames, double floor = 0.01,
                                   double rate = 44100.0)
 {
@@ -271,16 +273,17 @@ inline std::vector<double> onsets(const TestClient& client, std::size_t frames, 
     constexpr std::size_t kLookBack = 5;
     std::vector<double> out;
     for (std::size_t w = 1; w < rmsOf.size(); ++w) {
-        const double before =
-            *std::max_element(rmsOf.begin() + static_cast<long>(w > kLookBack ? w - kLookBack : 0),
-                              rmsOf.begin() + static_cast<long>(w));
+        const std::size_t last = w >= 2 ? w - 2 : 0;
+        const std::size_t first = last >= kLookBack - 1 ? last - (kLookBack - 1) : 0;
+        const double before = *std::max_element(rmsOf.begin() + static_cast<long>(first),
+                                                rmsOf.begin() + static_cast<long>(last) + 1);
         if (!(rmsOf[w] > floor && rmsOf[w] > 4.0 * before))
             continue;
-        const double threshold = std::max(1e-3, 4.0 * rmsOf[w - 1]);
-        std::size_t first = (w - 1) * window;
-        while (first < (w + 1) * window && std::fabs(left[first]) <= threshold)
-            ++first;
-        const double t = client.secondsAt(first, rate);
+        const double threshold = std::max(1e-3, 4.0 * before);
+        std::size_t at = (w - 1) * window;
+        while (at < (w + 1) * window && std::fabs(left[at]) <= threshold)
+            ++at;
+        const double t = client.secondsAt(at, rate);
         if (out.empty() || t - out.back() > 0.3)
             out.push_back(t);
     }

@@ -73,7 +73,10 @@ private:
         ::unlink(outputPath);
         const std::string rateText = std::to_string(m_rate);
         const std::string portsText = std::to_string(m_playbackPorts);
-        std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--no-realtime", "-d",
+        // Realtime, as a musician runs JACK: on a busy machine the dummy driver's cycles and
+        // the clients' process calls then come on time instead of seconds late. Where
+        // realtime scheduling is not allowed, jackd says so and runs without it.
+        std::vector<const char*> args{"jackd", "-n", m_name.c_str(), "--realtime", "-d",
                                       "dummy", "-r"};
         args.push_back(rateText.c_str());
         args.push_back("-p");
