@@ -20,6 +20,15 @@ juce::Rectangle<int> noteField(int strip)
     return {8 + 64 * (strip - 1) + 5, 83 + 159, 50, 20};
 }
 
+// Whether a field shows its number as it does when not being edited: grey text on the strip,
+// without its editor's light box and blue outline.
+bool showsCommitted(const juce::Image& image, juce::Rectangle<int> field)
+{
+    return near(image, field, juce::Colour(0xffa0a0a0u), 24) > 0 &&
+           near(image, field, juce::Colour(0xff8e989bu), 6) < 100 &&
+           near(image, field, juce::Colour(0xff42a2c8u), 24) == 0;
+}
+
 bool samePixels(const juce::Image& image, juce::Rectangle<int> a, juce::Rectangle<int> b)
 {
     for (int y = 0; y < a.getHeight(); ++y)
@@ -51,7 +60,15 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
         return grabPaintedMixer(x, window, image, editor);
     };
     juce::Image image;
-    ASSERT_TRUE(runMessageLoopUntil([&] { return grabEditor(image); }, 30000));
+    // The ceiling covers the start of jalv's private JACK server, which on a loaded machine
+    // can take a minute (the mixer is drawn within a second of jalv's window).
+    if (!runMessageLoopUntil([&] { return grabEditor(image); }, 120000)) {
+        // What was shown instead, kept for the one who reads the failure.
+        if (window != 0 && image.isValid())
+            writeArtifact(image, "plg-jalv-not-drawn.png");
+        FAIL() << "jalv's window " << (window != 0 ? x.bounds(window).toString() : "not shown")
+               << " never showed the mixer drawn";
+    }
     // At the top left, clear of the instrument window, which is moved below it.
     ASSERT_EQ(xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
     ASSERT_TRUE(eventually([&] { return grabEditor(image); }));
@@ -59,7 +76,8 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
     ASSERT_TRUE(samePixels(image, noteField(1) + editor, noteField(4) + editor));
 
     // Typed into strip 1 and strip 2, strip 2 after the instrument window (a window of its
-    // own) took the focus: each field then differs from the untouched strip 4.
+    // own) took the focus: each field, its editor closed by Return, then shows a number other
+    // than the untouched strip 4's.
     const auto typeInto = [&](int strip, const char* text) {
         SCOPED_TRACE(strip);
         const auto differs = [&] {
@@ -71,7 +89,8 @@ TEST(JalvEditor, TypedKeysReachTheClickedNoteField)
         ASSERT_TRUE(eventually(differs));
         ASSERT_EQ(xdotool({"type", "--delay", "50", text}), 0);
         ASSERT_EQ(xdotool({"key", "Return"}), 0);
-        EXPECT_TRUE(eventually(differs));
+        EXPECT_TRUE(eventually(
+            [&] { return differs() && showsCommitted(image, noteField(strip) + editor); }));
     };
     typeInto(1, "7");
     ASSERT_EQ(clickInWindow(window, juce::Point<int>(12 + 64 + 25, 219) + editor), 0);
