@@ -5,6 +5,7 @@
 #include "engine/model/KitGlobals.h"
 #include "engine/model/VoiceParam.h"
 #include "platform/juce/JuceDialogs.h"
+#include "platform/juce/XQueuedEventWake.h"
 #include "tests/app/JuceFilePanel.h"
 #include "tests/support/XvfbMain.h"
 
@@ -207,6 +208,9 @@ protected:
     }
 
     XWindows x;
+    // As the application's main brings it: the wake for X events left in Xlib's queue, which
+    // JUCE would leave unread until more come.
+    korvo::XQueuedEventWake wake;
     korvo::JuceDialogs panels;
     AppDelegate menus;
     fs::path folder;

@@ -108,7 +108,14 @@ TEST(GraphXvfb, ARealClickAddsAPointThatTheRenderedSlotFollows)
         ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y),
                        "click", "1"}),
                   0);
-        korvo::test::runMessageLoopUntil([&] { return vca.Count() >= 3; }, 10000);
+        // Events a round trip of JUCE's moved into Xlib's queue stay unread until more come
+        // (the application's wake is not in this window): a user's hand gives some, the
+        // pointer moved a pixel and back.
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (!korvo::test::runMessageLoopUntil([&] { return vca.Count() >= 3; }, 500) &&
+               juce::Time::getMillisecondCounter() < end)
+            run({"xdotool", "mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1",
+                 "0"});
         content.removeFromDesktop();
     }
     korvo::NotificationCenter::defaultCenter().removeObserver(&posts);
