@@ -16,6 +16,7 @@
 #include "platform/midi/JackMidiPorts.h"
 #include "tests/support/JackClients.h"
 #include "tests/support/JackTestServer.h"
+#include "tests/support/MessageLoop.h"
 
 #include <jack/jack.h>
 #include <juce_events/juce_events.h>
@@ -156,19 +157,20 @@ std::size_t onsetOf(const std::vector<float>& s, std::size_t count)
 // Lets every recorder take in `after` frames past the first sound it hears, or fill (20 s at
 // most), then stops the output and empties the engine. Counted from the sound, not from the
 // recorder's start: however long the output takes to start on a loaded machine, the same
-// stretch of the note is judged.
+// stretch of the note is judged. The message loop turns meanwhile, as in the application:
+// the JACK device follows its ports' connections there, and an output port it took for
+// unconnected when it opened on a busy server stays silent until then.
 void recordThenStop(CAudioUtil& util, std::initializer_list<const Recorder*> recorders,
                     std::size_t after)
 {
-    auto done = [&] {
-        return std::all_of(recorders.begin(), recorders.end(), [&](const Recorder* r) {
-            const std::size_t n = r->recorded();
-            return n >= r->samples().size() || onsetOf(r->samples(), n) + after <= n;
-        });
-    };
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while (!done() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(10ms);
+    korvo::test::runMessageLoopUntil(
+        [&] {
+            return std::all_of(recorders.begin(), recorders.end(), [&](const Recorder* r) {
+                const std::size_t n = r->recorded();
+                return n >= r->samples().size() || onsetOf(r->samples(), n) + after <= n;
+            });
+        },
+        20000);
     util.DeviceStop();
     util.setDelegate(nullptr);
     drainEngine();
