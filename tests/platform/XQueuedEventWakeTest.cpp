@@ -30,15 +30,14 @@ public:
     bool painted = false;
 };
 
-// Whether anything from the server waits on JUCE's connection: in Xlib's queue or unread on
-// the socket.
-bool anythingWaits()
+// Whether something from the server waits unread on JUCE's socket (what a round trip already
+// moved into Xlib's queue stays there unseen, as this test's fault has it).
+bool somethingArrives()
 {
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto& x = *juce::X11Symbols::getInstance();
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
-    pollfd socket{x.xConnectionNumber(display), POLLIN, 0};
-    return x.xEventsQueued(display, QueuedAlready) > 0 || ::poll(&socket, 1, 0) > 0;
+    pollfd socket{juce::X11Symbols::getInstance()->xConnectionNumber(display), POLLIN, 0};
+    return ::poll(&socket, 1, 0) > 0;
 }
 
 // Runs the message loop until the window is drawn and nothing more has come from the server
@@ -49,7 +48,7 @@ bool waitUntilIdle(const KeyCounter& window)
     return runMessageLoopUntil(
         [&] {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            quietLooks = window.painted && !anythingWaits() ? quietLooks + 1 : 0;
+            quietLooks = window.painted && !somethingArrives() ? quietLooks + 1 : 0;
             return quietLooks >= 10;
         },
         20000);
