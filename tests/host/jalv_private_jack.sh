@@ -16,7 +16,7 @@ fi
 mount -t tmpfs tmpfs /dev/shm || exit 1
 export LV2_PATH="$1"
 export JACK_DEFAULT_SERVER=korvo-jalv JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -d dummy -r 44100 -p 256 >/dev/null 2>&1 &
+jackd --realtime -d dummy -r 44100 -p 256 >/dev/null 2>&1 &
 jackd_pid=$!
 jalv_pid=""
 trap '[ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null; kill "$jackd_pid" 2>/dev/null; wait' EXIT

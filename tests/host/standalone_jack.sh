@@ -37,7 +37,7 @@ fail() {
 start_jackd() {
     server=$1
     export JACK_DEFAULT_SERVER="$server"
-    setpriv --pdeathsig TERM jackd -n "$server" --no-realtime -d dummy -r 44100 -p 256 \
+    setpriv --pdeathsig TERM jackd -n "$server" --realtime -d dummy -r 44100 -p 256 \
         >"$tmp/jackd.log" 2>&1 &
     jackd_pid=$!
     i=0
