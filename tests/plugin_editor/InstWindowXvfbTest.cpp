@@ -12,6 +12,7 @@
 #include "plugin/processor/PluginProcessor.h"
 #include "tests/plugin/ChangeRecorder.h"
 #include "tests/plugin_editor/EditorHarness.h"
+#include "tests/plugin_editor/PartialShown.h"
 #include "tests/plugin_editor/XdotoolInput.h"
 
 #include <atomic>
@@ -75,16 +76,7 @@ using Window = PeriodicPartialComponent::BasicWindow;
 // The partial an open graph editor shows.
 int partialOf(Window* w)
 {
-    auto* c = w->getContentComponent();
-    if (auto* e = dynamic_cast<AmpEnvDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<ScaleEnvDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<BiquadDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<WaveShapeDraw*>(c))
-        return e->mPartialIndex;
-    return -1;
+    return partialShownBy(w->getContentComponent());
 }
 
 } // namespace

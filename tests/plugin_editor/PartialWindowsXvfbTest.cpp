@@ -12,6 +12,7 @@
 #include "plugin/editor/inst/InstComponent.h"
 #include "plugin/editor/waveshape/WaveShapeDraw.h"
 #include "tests/plugin_editor/EditorHarness.h"
+#include "tests/plugin_editor/PartialShown.h"
 #include "tests/plugin_editor/OffGridValues.h"
 #include "tests/support/XWindows.h"
 #include "tests/support/XvfbMain.h"
@@ -50,16 +51,7 @@ void click(juce::Button& b)
 // The partial the editor in an open window shows.
 int partialOf(Window* w)
 {
-    auto* c = w->getContentComponent();
-    if (auto* e = dynamic_cast<AmpEnvDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<ScaleEnvDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<BiquadDraw*>(c))
-        return e->mPartialIndex;
-    if (auto* e = dynamic_cast<WaveShapeDraw*>(c))
-        return e->mPartialIndex;
-    return -1;
+    return partialShownBy(w->getContentComponent());
 }
 
 int desktopWindows()
