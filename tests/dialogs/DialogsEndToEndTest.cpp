@@ -164,8 +164,13 @@ protected:
 
     void launch()
     {
+        // One log per test and launch, so a failure's log outlives the tests after it.
         const std::string log =
-            (artifacts / ("korvo-dialogs-" + std::to_string(++launches) + ".log")).string();
+            (artifacts /
+             ("korvo-dialogs-" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              std::to_string(++launches) + ".log"))
+                .string();
         korvo = spawn({KORVO_APP_PATH},
                       environmentWith({"KORVO_CONFIG_DIR=" + config.string(),
                                        "JACK_DEFAULT_SERVER=" + server.name(),
