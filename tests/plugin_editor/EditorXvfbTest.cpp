@@ -183,7 +183,8 @@ TEST(EditorXvfb, RealInputEditsTheModelThroughEveryEditor)
     ASSERT_NE(vcaCell, nullptr);
     ASSERT_EQ(clickAt(screenOf(*vcaCell, vcaCell->getLocalBounds().getCentre().toFloat()), 3), 0);
     // The keys go to the menu once it is shown (modal: it takes them from any of our windows).
-    ASSERT_TRUE(eventually([] {
+    // The right-click, like every input to windows without the editor's wake, may wait unread.
+    ASSERT_TRUE(eventuallyNudged([] {
         auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);
         return menu != nullptr && menu->isShowing();
     }));
