@@ -105,6 +105,29 @@ double windowsWithinOneDb(const std::vector<float>& expected, const std::vector<
     return judged > 0 ? double(within) / judged : 0.0;
 }
 
+// True once the labels' column of the window (left of its fields, where no caret blinks) shows
+// the same picture twice 300 ms apart, and more than one colour.
+bool waitSettled(XWindows& x, unsigned long window)
+{
+    return waitFor(
+        [&] {
+            const juce::Image a = x.grab(window);
+            std::this_thread::sleep_for(300ms);
+            const juce::Image b = x.grab(window);
+            if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+                return false;
+            bool varied = false;
+            for (int py = 0; py < a.getHeight(); py += 2)
+                for (int px = 0; px < std::min(120, a.getWidth()); px += 2) {
+                    if (a.getPixelAt(px, py) != b.getPixelAt(px, py))
+                        return false;
+                    varied = varied || a.getPixelAt(px, py) != a.getPixelAt(0, 0);
+                }
+            return varied;
+        },
+        20s);
+}
+
 // True while the PLAY button's title is green, as the window shows it while PLAY runs.
 bool playTitleGreen(XWindows& x, unsigned long edit)
 {
@@ -276,8 +299,12 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
     ASSERT_TRUE(click(edit, 416, 55)); // mMetalButtom
     unsigned long metal = 0;
     ASSERT_TRUE(waitFor([&] { return (metal = x.find("Metallic")) != 0; }, 10s));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(typeInto(metal, 176, 121, "1")); // mNum
+    // Typed only once the dialog is drawn and still (keys sent to a dialog not yet shown are
+    // lost on a loaded machine), and judged once the field shows what was typed.
+    ASSERT_TRUE(waitSettled(x, metal)) << "the metallic dialog was not drawn";
+    ASSERT_TRUE(redrawnAfter(x, metal, {126, 110, 100, 22},
+                             [&] { ASSERT_TRUE(typeInto(metal, 176, 121, "1")); })) // mNum
+        << "the typed count did not show";
     {
         const auto got = padNote(1.0);
         const auto expected = expectedSlot0(
