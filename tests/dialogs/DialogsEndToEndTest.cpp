@@ -203,6 +203,44 @@ protected:
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
                  std::to_string(y), "click", "1"});
     }
+    // Clicks at (px, py) until what the click brings about shows. A click a busy Korvo
+    // dropped is made again only after a long while, by when a click it took has long shown.
+    template <typename Effect> bool clickUntil(unsigned long window, int px, int py, Effect shown)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click(window, px, py);
+            if (waitFor(shown, 10s))
+                return true;
+        }
+        return false;
+    }
+    // Clicks at (px, py) until the area of the window around it is drawn anew. The pointer
+    // rests there first, until the area is still: a hover look is not taken for the click's.
+    bool clickRedrawn(unsigned long window, int px, int py)
+    {
+        const juce::Rectangle<int> area(px - 10, py - 10, 20, 20);
+        const auto same = [](const juce::Image& a, const juce::Image& b) {
+            for (int yy = 0; yy < a.getHeight(); ++yy)
+                for (int xx = 0; xx < a.getWidth(); ++xx)
+                    if (a.getPixelAt(xx, yy) != b.getPixelAt(xx, yy))
+                        return false;
+            return true;
+        };
+        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(px),
+                 std::to_string(py)});
+        juce::Image before = x.grab(window).getClippedImage(area);
+        waitFor(
+            [&] {
+                const juce::Image now = x.grab(window).getClippedImage(area);
+                const bool still = same(now, before);
+                before = now;
+                return still;
+            },
+            5s);
+        return clickUntil(window, px, py,
+                          [&] { return !same(x.grab(window).getClippedImage(area), before); });
+    }
+    bool opens(const std::string& title) { return x.find(title) != 0; }
     // The item at (px, py) of a menu chosen; the menu gone, so it is not taken for the next.
     void choose(unsigned long menu, int px, int py)
     {
@@ -359,7 +397,7 @@ TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
     launch();
     const unsigned long prefs = openSettingsEntry(1, "Preferences");
     ASSERT_NE(prefs, 0u) << "the preferences did not open";
-    click(prefs, 30, 31); // "Receive Note Off"
+    ASSERT_TRUE(clickRedrawn(prefs, 30, 31)) << "\"Receive Note Off\" did not change";
     ASSERT_TRUE(waitFor([&] { return setting("ENABLE_NOTE_OFF") == "1"; }, 10s));
     closeDialog(prefs, "Preferences");
 
@@ -383,11 +421,13 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
     fs::create_directories(kit);
     const unsigned long dialog = openMenuEntry(20, 109, "Save All");
     ASSERT_NE(dialog, 0u) << "the save-all dialog did not open";
-    click(dialog, 32, 435);  // slot 16's tick
-    click(dialog, 368, 469); // "File..."
+    ASSERT_TRUE(clickRedrawn(dialog, 32, 435)) << "slot 16's tick did not change";
+    ASSERT_TRUE(clickUntil(dialog, 368, 469, [&] { return opens("Parameters File(*.allprm)"); }))
+        << "\"File...\" opened no panel";
     choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
-    click(dialog, 368, 506); // "OK"
-    ASSERT_TRUE(waitFor([&] { return x.find("Save All") == 0; }, 10s));
+    // "OK"
+    ASSERT_TRUE(clickUntil(dialog, 368, 506, [&] { return !opens("Save All"); }))
+        << "the save-all dialog stayed";
 
     const int notes[] = {35, 38, 41, 45, 48, 37, 39, 56, 49, 46, 42, 43, 47, 50, 51};
     std::string expected;
@@ -431,8 +471,9 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
 {
     launch();
     // Slot 1 takes an instrument file ("Kick"): its name opens the editor and the menus.
-    click(mainWindow, 39, 158);
-    ASSERT_NE(waitWindow("NO NAME [1]"), 0u) << "the instrument editor did not open";
+    ASSERT_TRUE(clickUntil(mainWindow, 39, 158, [&] { return opens("NO NAME [1]"); }))
+        << "the instrument editor did not open";
+    waitWindow("NO NAME [1]");
     const unsigned long file = openMenu(x, mainWindow, 20, 10);
     ASSERT_NE(file, 0u);
     choose(file, 100, 49); // "Load Instrument..."
@@ -453,9 +494,10 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
     ASSERT_NE(dialog, 0u) << "the copy dialog did not open";
     const unsigned long slots = openMenu(x, dialog, 220, 65); // the destination chooser
     ASSERT_NE(slots, 0u);
-    choose(slots, 60, 38);   // slot 2
-    click(dialog, 308, 106); // "OK"
-    ASSERT_TRUE(waitFor([&] { return x.find("Copy Instrument") == 0; }, 10s));
+    choose(slots, 60, 38); // slot 2
+    // "OK"
+    ASSERT_TRUE(clickUntil(dialog, 308, 106, [&] { return !opens("Copy Instrument"); }))
+        << "the copy dialog stayed";
 
     // Slot 2 carries slot 1's name: its strip shows it and its editor is titled with it.
     int changed = 0;
@@ -479,8 +521,8 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
         medianWindowMatch(slot1, start1, recorder.channel(0), start2, kRate * 3 / 10, 1024, 600);
     EXPECT_GT(match.correlation, 0.95);
     EXPECT_NEAR(20.0 * std::log10(std::max(match.level, 1e-9)), 0.0, 1.0);
-    click(mainWindow, 39 + 59, 158);
-    EXPECT_NE(waitWindow("Kick [2]"), 0u) << "slot 2's editor is not titled \"Kick [2]\"";
+    EXPECT_TRUE(clickUntil(mainWindow, 39 + 59, 158, [&] { return opens("Kick [2]"); }))
+        << "slot 2's editor is not titled \"Kick [2]\"";
 }
 
 } // namespace
