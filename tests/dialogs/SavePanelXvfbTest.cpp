@@ -49,34 +49,37 @@ template <typename C> C* findShown(juce::Component& parent)
     return nullptr;
 }
 
-// The name the save panel's file-name box holds.
-std::string panelFileName()
+// What `read` answers of the shown save panel's file browser, read on the message thread.
+template <typename Read> std::string readPanel(Read read)
 {
-    return onMessageThread<std::string>([] {
+    return onMessageThread<std::string>([read] {
                auto& desktop = juce::Desktop::getInstance();
                for (int i = 0; i < desktop.getNumComponents(); ++i)
                    if (auto* browser =
                            findShown<juce::FileBrowserComponent>(*desktop.getComponent(i)))
-                       return browser->getSelectedFile(0).getFileName().toStdString();
+                       return read(*browser);
                return std::string("<no panel>");
            })
         .value_or("<no answer>");
 }
 
+// The name the save panel's file-name box holds.
+std::string panelFileName()
+{
+    return readPanel([](juce::FileBrowserComponent& browser) {
+        return browser.getSelectedFile(0).getFileName().toStdString();
+    });
+}
+
 // The text in the shown save panel's file-name box.
 std::string panelBoxText()
 {
-    return onMessageThread<std::string>([] {
-               auto& desktop = juce::Desktop::getInstance();
-               for (int i = 0; i < desktop.getNumComponents(); ++i)
-                   if (auto* browser =
-                           findShown<juce::FileBrowserComponent>(*desktop.getComponent(i)))
-                       for (juce::Component* child : browser->getChildren())
-                           if (auto* box = dynamic_cast<juce::TextEditor*>(child))
-                               return box->getText().toStdString();
-               return std::string("<no panel>");
-           })
-        .value_or("<no answer>");
+    return readPanel([](juce::FileBrowserComponent& browser) {
+        for (juce::Component* child : browser.getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*>(child))
+                return box->getText().toStdString();
+        return std::string("<no panel>");
+    });
 }
 
 // The path typed into the save panel as a user does. The first Return opens the path's folder
