@@ -21,20 +21,25 @@ inline bool xdotool(const std::vector<std::string>& args)
     return code && *code == 0;
 }
 
+// Waits for the panel titled `title` drawn (JUCE's dialog colour over most of it): from then
+// on it takes input. `panel` is the window last found under that title.
+inline bool waitJucePanelDrawn(XWindows& x, const std::string& title, unsigned long& panel)
+{
+    const juce::Colour dialogColour(0xff263238);
+    return waitFor(
+        [&] {
+            return (panel = x.find(title)) != 0 &&
+                   x.share(panel, {0, 0, 2000, 2000}, dialogColour) > 0.3;
+        },
+        20s);
+}
+
 // The panel titled `title`: the path typed into its file-name box, then Return until the
 // panel is gone (the first one may only open the folder). True when it went.
 inline bool chooseInJucePanel(XWindows& x, const std::string& title, const std::string& path)
 {
-    // Clicked once it is drawn (JUCE's dialog colour over most of it): from then on the
-    // panel takes input.
-    const juce::Colour dialogColour(0xff263238);
     unsigned long panel = 0;
-    if (!waitFor(
-            [&] {
-                return (panel = x.find(title)) != 0 &&
-                       x.share(panel, {0, 0, 2000, 2000}, dialogColour) > 0.3;
-            },
-            20s)) {
+    if (!waitJucePanelDrawn(x, title, panel)) {
         ADD_FAILURE() << "panel not drawn: " << x.grab(panel).getPixelAt(5, 5).toString() << " "
                       << x.grab(panel).getPixelAt(300, 300).toString();
         return false;

@@ -88,16 +88,8 @@ std::string panelBoxText()
 // that follows).
 bool typeIntoPanel(XWindows& x, const std::string& path)
 {
-    // Clicked once it is drawn (JUCE's dialog colour over most of it): from then on the
-    // panel takes input.
-    const juce::Colour dialogColour(0xff263238);
     unsigned long panel = 0;
-    if (!waitFor(
-            [&] {
-                return (panel = x.find(kPanel)) != 0 &&
-                       x.share(panel, {0, 0, 2000, 2000}, dialogColour) > 0.3;
-            },
-            20s))
+    if (!waitJucePanelDrawn(x, kPanel, panel))
         return false;
     const std::string name = fs::path(path).filename().string();
     return xdotool({"mousemove", "--window", std::to_string(panel), "300", "437", "click", "1"}) &&
