@@ -2,6 +2,8 @@
 // a JACK client that plays MIDI and records Korvo's output, and measures of the recording.
 #pragma once
 
+#include "tests/support/JackClients.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -119,6 +121,7 @@ public:
         m_inL = jack_port_register(m_client, "in_l", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         m_inR = jack_port_register(m_client, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &TestClient::process, this);
+        m_xruns.attach(m_client);
         jack_activate(m_client);
     }
     ~TestClient()
@@ -182,6 +185,8 @@ public:
                double(pos - m_blockStart[b]) / rate;
     }
     std::size_t recorded() const { return m_count.load(); }
+    // The late cycles the server reported so far.
+    int xruns() const { return m_xruns.count(); }
     const std::vector<float>& left() const { return m_left; }
     const std::vector<float>& right() const { return m_right; }
 
@@ -235,6 +240,7 @@ private:
     std::atomic<int> m_velocity{127};
     std::atomic<bool> m_recording{false};
     std::atomic<std::size_t> m_cycles{0};
+    korvo::test::XrunCount m_xruns;
 };
 
 inline std::size_t onset(const std::vector<float>& s, std::size_t count)

@@ -154,8 +154,17 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
     ASSERT_TRUE(waitFor([&] { return heard(s.client).size() >= kSongNotes; }, 20s))
         << "recording did not start; see " << s.log;
     listenPast(s.client, 0.6);
+    // A note-on sent while the server reported late cycles may have been lost on its way (not
+    // by Korvo): then, and only then, it is sent once more.
+    const int xruns = s.client.xruns();
     s.client.playNote(35, 90);
-    ASSERT_TRUE(waitFor([&] { return heard(s.client).size() > kSongNotes; }, 10s)) << "not heard";
+    const auto noteHeard = [&] { return heard(s.client).size() > kSongNotes; };
+    bool played = waitFor(noteHeard, 10s);
+    if (!played && s.client.xruns() != xruns) {
+        s.client.playNote(35, 90);
+        played = waitFor(noteHeard, 10s);
+    }
+    ASSERT_TRUE(played) << "not heard";
     ASSERT_TRUE(s.press(seq, kStopX, kToolbarY));
     const auto times = heard(s.client);
     // When the run started by the server's clock: the median of the song notes' times less

@@ -51,6 +51,7 @@ public:
             m_in[i] = jack_port_register(m_client, ("in_" + std::to_string(i + 1)).c_str(),
                                          JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &Recorder::process, this);
+        m_xruns.attach(m_client);
         jack_activate(m_client);
     }
     ~Recorder()
@@ -88,6 +89,7 @@ public:
         m_recording.store(true);
     }
     std::size_t recorded() const { return m_count.load(); }
+    int xruns() const { return m_xruns.count(); }
     bool full() const { return recorded() >= m_channels[0].size(); }
     // The first frame any input heard so far; recorded() when none did.
     std::size_t firstSound() const
@@ -139,6 +141,7 @@ private:
     std::vector<std::pair<std::size_t, std::array<unsigned char, 3>>> m_messages;
     std::atomic<std::size_t> m_count{0};
     std::atomic<bool> m_recording{false};
+    korvo::test::XrunCount m_xruns;
 };
 
 class DialogsEndToEnd : public ::testing::Test
@@ -401,9 +404,16 @@ TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
     ASSERT_TRUE(waitFor([&] { return setting("ENABLE_NOTE_OFF") == "1"; }, 10s));
     closeDialog(prefs, "Preferences");
 
+    // A take in which the server reported late cycles may have lost the note-on or the
+    // note-off on its way: it is taken again, at most twice; the last take is judged.
     const std::size_t off = kRate * 3 / 10, length = kRate;
-    recorder.record({{0, {0x99, 35, 127}}, {off, {0x89, 35, 0}}});
-    ASSERT_TRUE(waitFor([&] { return recorder.recorded() >= length; }, 30s));
+    for (int take = 0; take < 3; ++take) {
+        const int xruns = recorder.xruns();
+        recorder.record({{0, {0x99, 35, 127}}, {off, {0x89, 35, 0}}});
+        ASSERT_TRUE(waitFor([&] { return recorder.recorded() >= length; }, 30s));
+        if (recorder.xruns() == xruns)
+            break;
+    }
     const auto& left = recorder.channel(0);
     const std::size_t start = onset(left, length);
     ASSERT_LT(start, off) << "no sound arrived";

@@ -3,6 +3,7 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -36,5 +37,23 @@ inline std::set<std::string> korvoAudioClients(jack_client_t* client)
     }
     return found;
 }
+
+// The late cycles (xruns) the server reports to a client. MIDI that a client late in such a
+// cycle sends or should receive is lost by the server: a message sent then may never arrive.
+class XrunCount
+{
+public:
+    // Before the client is activated.
+    void attach(jack_client_t* client) { jack_set_xrun_callback(client, &XrunCount::xrun, this); }
+    int count() const { return m_count.load(); }
+
+private:
+    static int xrun(void* arg)
+    {
+        static_cast<XrunCount*>(arg)->m_count.fetch_add(1);
+        return 0;
+    }
+    std::atomic<int> m_count{0};
+};
 
 } // namespace korvo::test
