@@ -34,6 +34,18 @@ inline unsigned long waitDrawn(XWindows& x, const std::string& title, juce::Rect
     return waitFor(drawn, limit) ? window : 0;
 }
 
+// Whether two pictures are the same size and the same pixel for pixel.
+inline bool samePicture(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int px = 0; px < a.getWidth(); ++px)
+            if (a.getPixelAt(px, y) != b.getPixelAt(px, y))
+                return false;
+    return true;
+}
+
 // Waits until `area` of the window shows other pixels than it does now (an action's effect
 // drawn); false when not within `limit`.
 template <typename Action>
@@ -42,18 +54,8 @@ inline bool redrawnAfter(XWindows& x, unsigned long window, juce::Rectangle<int>
 {
     const juce::Image before = x.grab(window).getClippedImage(area);
     action();
-    return waitFor(
-        [&] {
-            const juce::Image now = x.grab(window).getClippedImage(area);
-            if (now.getBounds() != before.getBounds())
-                return true;
-            for (int y = 0; y < now.getHeight(); ++y)
-                for (int px = 0; px < now.getWidth(); ++px)
-                    if (now.getPixelAt(px, y) != before.getPixelAt(px, y))
-                        return true;
-            return false;
-        },
-        limit);
+    return waitFor([&] { return !samePicture(x.grab(window).getClippedImage(area), before); },
+                   limit);
 }
 
 // The topmost of `depth` menu windows once it is drawn; 0 when not within `limit`.

@@ -222,26 +222,19 @@ protected:
     bool clickRedrawn(unsigned long window, int px, int py)
     {
         const juce::Rectangle<int> area(px - 10, py - 10, 20, 20);
-        const auto same = [](const juce::Image& a, const juce::Image& b) {
-            for (int yy = 0; yy < a.getHeight(); ++yy)
-                for (int xx = 0; xx < a.getWidth(); ++xx)
-                    if (a.getPixelAt(xx, yy) != b.getPixelAt(xx, yy))
-                        return false;
-            return true;
-        };
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(px),
                  std::to_string(py)});
         juce::Image before = x.grab(window).getClippedImage(area);
         waitFor(
             [&] {
                 const juce::Image now = x.grab(window).getClippedImage(area);
-                const bool still = same(now, before);
+                const bool still = samePicture(now, before);
                 before = now;
                 return still;
             },
             5s);
         return clickUntil(window, px, py,
-                          [&] { return !same(x.grab(window).getClippedImage(area), before); });
+                          [&] { return !samePicture(x.grab(window).getClippedImage(area), before); });
     }
     bool opens(const std::string& title) { return x.find(title) != 0; }
     // The item at (px, py) of a menu chosen; the menu gone, so it is not taken for the next.
