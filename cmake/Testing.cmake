@@ -48,6 +48,11 @@ function(korvo_add_test name)
         list(APPEND jack_servers ENVIRONMENT "KORVO_JACK_SERVERS=${KORVO_JACK_SERVERS_FILE}")
     endif()
     add_executable(${name} ${T_SOURCES})
+    # Tests with real servers, windows or programs end within a time limit of their own when
+    # they cannot go on, with what they waited for, before CTest's limit kills them silently.
+    if(serial)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestTimeLimit.cpp)
+    endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     korvo_warnings(${name})
     gtest_discover_tests(${name}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/JackClients.h"
+#include "tests/support/JackClose.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -122,15 +123,10 @@ public:
         m_inR = jack_port_register(m_client, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &TestClient::process, this);
         m_xruns.attach(m_client);
+        m_closer.watch(m_client);
         jack_activate(m_client);
     }
-    ~TestClient()
-    {
-        if (m_client) {
-            jack_deactivate(m_client);
-            jack_client_close(m_client);
-        }
-    }
+    ~TestClient() { m_closer.close(m_client, "korvo-e2e-player"); }
     bool ok() const { return m_client && m_midi && m_inL && m_inR; }
     bool portExists(const char* name) const { return jack_port_by_name(m_client, name) != nullptr; }
     // Already connected counts as connected.
@@ -241,6 +237,7 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<std::size_t> m_cycles{0};
     korvo::test::XrunCount m_xruns;
+    korvo::test::JackClientCloser m_closer;
 };
 
 inline std::size_t onset(const std::vector<float>& s, std::size_t count)

@@ -7,6 +7,7 @@
 #include "tests/app/JuceMenus.h"
 #include "tests/support/XWindows.h"
 #include "tests/support/JackClients.h"
+#include "tests/support/JackClose.h"
 #include "tests/support/JackTestServer.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,10 @@ public:
                                          JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &Recorder::process, this);
         m_xruns.attach(m_client);
+        m_closer.watch(m_client);
         jack_activate(m_client);
     }
-    ~Recorder()
-    {
-        if (m_client) {
-            jack_deactivate(m_client);
-            jack_client_close(m_client);
-        }
-    }
+    ~Recorder() { m_closer.close(m_client, "korvo-dialogs-e2e"); }
     bool ok() const { return m_client && m_midi && m_in[3]; }
     jack_client_t* client() const { return m_client; }
     bool portExists(const std::string& name) const
@@ -142,6 +138,7 @@ private:
     std::atomic<std::size_t> m_count{0};
     std::atomic<bool> m_recording{false};
     korvo::test::XrunCount m_xruns;
+    korvo::test::JackClientCloser m_closer;
 };
 
 class DialogsEndToEnd : public ::testing::Test

@@ -14,14 +14,43 @@ server=""
 
 jackd_pid=""
 app_pid=""
+status_file="$tmp/status"
+
+# Whether a process still runs (a crashed child stays a zombie until it is waited for).
+running() {
+    case "$(ps -o stat= -p "$1" 2>/dev/null)" in
+    "" | Z*) return 1 ;;
+    esac
+}
+
+# Waits up to 15 s for a process asked to end; one that does not is named, killed, and fails
+# the run: a program that cannot quit is a fault a user sees.
+await_end() {
+    i=0
+    while running "$1"; do
+        i=$((i + 1))
+        if [ $i -gt 150 ]; then
+            echo "FAIL: $2 did not end within 15 s of SIGTERM; killed"
+            kill -KILL "$1" 2>/dev/null
+            echo 1 >"$status_file"
+            break
+        fi
+        sleep 0.1
+    done
+}
+
 cleanup() {
+    status=$?
     if [ -f "$tmp/app.pid" ]; then
         app_pid=$(cat "$tmp/app.pid")
-        kill "$app_pid" 2>/dev/null
+        kill "$app_pid" 2>/dev/null && await_end "$app_pid" "the Standalone program"
     fi
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && await_end "$xvfb_pid" "xvfb-run" && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null &&
+        await_end "$jackd_pid" "the JACK server" && wait "$jackd_pid" 2>/dev/null
+    [ -f "$status_file" ] && status=1
     rm -rf "$tmp"
+    exit "$status"
 }
 xvfb_pid=""
 trap cleanup EXIT

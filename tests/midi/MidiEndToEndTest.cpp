@@ -13,6 +13,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include "tests/support/JackClose.h"
 #include "tests/support/JackTestServer.h"
 
 #include <gtest/gtest.h>
@@ -213,14 +214,12 @@ public:
         m_toSend = jack_ringbuffer_create(4096);
         m_got = jack_ringbuffer_create(65536);
         jack_set_process_callback(m_client, process, this);
+        m_closer.watch(m_client);
         return jack_activate(m_client) == 0;
     }
     ~JackTestClient()
     {
-        if (m_client != nullptr) {
-            jack_deactivate(m_client);
-            jack_client_close(m_client);
-        }
+        m_closer.close(m_client, "the test's MIDI client");
         if (m_toSend != nullptr)
             jack_ringbuffer_free(m_toSend);
         if (m_got != nullptr)
@@ -275,6 +274,7 @@ private:
     }
 
     jack_client_t* m_client = nullptr;
+    korvo::test::JackClientCloser m_closer;
     jack_port_t* m_out = nullptr;
     jack_port_t* m_in = nullptr;
     jack_ringbuffer_t* m_toSend = nullptr;
@@ -339,8 +339,7 @@ TEST(JackNoServer, NoServerMeansALoggedNoMidiStateAndNoServerIsStarted)
     TxInstLevel(0, 1); // without a library nothing happens
     jack_client_t* client = jack_client_open("korvo-probe", JackNoStartServer, nullptr);
     EXPECT_EQ(client, nullptr) << "a server was started";
-    if (client != nullptr)
-        jack_client_close(client);
+    korvo::test::closeJackClient(client, "korvo-probe");
     unsetenv("KORVO_MIDI_API");
     unsetenv("JACK_DEFAULT_SERVER");
 }

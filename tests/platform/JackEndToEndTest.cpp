@@ -15,6 +15,7 @@
 #include "platform/juce/JuceAudioHardware.h"
 #include "platform/midi/JackMidiPorts.h"
 #include "tests/support/JackClients.h"
+#include "tests/support/JackClose.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/MessageLoop.h"
 
@@ -50,16 +51,11 @@ public:
             return;
         m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &Recorder::process, this);
+        m_closer.watch(m_client);
         jack_activate(m_client);
     }
 
-    ~Recorder()
-    {
-        if (m_client) {
-            jack_deactivate(m_client);
-            jack_client_close(m_client);
-        }
-    }
+    ~Recorder() { m_closer.close(m_client, "korvo-e2e-rec"); }
 
     bool ok() const { return m_client && m_port; }
     std::size_t recorded() const { return m_count.load(); }
@@ -91,6 +87,7 @@ private:
     }
 
     jack_client_t* m_client = nullptr;
+    korvo::test::JackClientCloser m_closer;
     jack_port_t* m_port = nullptr;
     std::vector<float> m_samples;
     std::atomic<std::size_t> m_count{0};
@@ -358,15 +355,10 @@ public:
             jack_port_register(m_client, p.name,
                                p.audio ? JACK_DEFAULT_AUDIO_TYPE : JACK_DEFAULT_MIDI_TYPE,
                                p.input ? JackPortIsInput : JackPortIsOutput, 0);
+        m_closer.watch(m_client);
         jack_activate(m_client);
     }
-    ~PortClient()
-    {
-        if (m_client) {
-            jack_deactivate(m_client);
-            jack_client_close(m_client);
-        }
-    }
+    ~PortClient() { m_closer.close(m_client, "a port client of the test"); }
     jack_client_t* get() const { return m_client; }
     bool connected(const char* port) const
     {
@@ -376,6 +368,7 @@ public:
 
 private:
     jack_client_t* m_client = nullptr;
+    korvo::test::JackClientCloser m_closer;
 };
 
 struct NoMidi : korvo::MidiPortsListener

@@ -9,6 +9,7 @@
 // clean-up whenever this process ends, by a crash or a kill too.
 #pragma once
 
+#include "tests/support/JackClose.h"
 #include "tests/support/JackRegistry.h"
 
 #include <jack/jack.h>
@@ -130,7 +131,7 @@ private:
         while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
             if (jack_client_t* probe =
                     jack_client_open("korvo-e2e-probe", JackNoStartServer, nullptr)) {
-                jack_client_close(probe);
+                korvo::test::closeJackClient(probe, "korvo-e2e-probe", false);
                 return true;
             }
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
