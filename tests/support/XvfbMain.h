@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,15 +36,28 @@ namespace korvo::test {
 }
 
 // Runs a program to its end while this thread's message loop keeps turning (the child may
-// talk to our windows). Returns its exit status, -1 when it did not exit normally.
+// talk to our windows). Returns its exit status, -1 when it did not exit normally. One still
+// running after a minute (an input tool waiting for a window that never comes) is named and
+// killed.
 inline int runWithMessageLoop(std::vector<std::string> args)
 {
+    std::string command;
+    for (const auto& a : args)
+        command += (command.empty() ? "" : " ") + a;
     const pid_t pid = ::fork();
     if (pid == 0)
         execProgram(std::move(args));
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0)
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (juce::Time::getMillisecondCounter() > end) {
+            std::fprintf(stderr, "\"%s\" did not end within 60 s; killed\n", command.c_str());
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
