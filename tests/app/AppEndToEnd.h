@@ -123,8 +123,7 @@ public:
         m_inR = jack_port_register(m_client, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &TestClient::process, this);
         m_xruns.attach(m_client);
-        m_closer.watch(m_client);
-        jack_activate(m_client);
+        m_closer.activate(m_client);
     }
     ~TestClient() { m_closer.close(m_client, "korvo-e2e-player"); }
     bool ok() const { return m_client && m_midi && m_inL && m_inR; }
@@ -417,6 +416,10 @@ public:
         if (::mkdtemp(folder.data()) == nullptr)
             return;
         m_config = folder;
+        korvo::test::ProcessEnd::add(this, [config = m_config] {
+            std::error_code ignored;
+            std::filesystem::remove_all(config, ignored);
+        });
         if (!settings.empty())
             std::ofstream(m_config / "Korvo.settings") << settings;
         std::vector<std::string> env{"KORVO_CONFIG_DIR=" + m_config.string(),
@@ -426,6 +429,7 @@ public:
     }
     ~KorvoProcess()
     {
+        korvo::test::ProcessEnd::remove(this);
         if (!m_ended)
             stopProcess(m_pid);
         if (!m_config.empty())

@@ -53,8 +53,7 @@ public:
                                          JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &Recorder::process, this);
         m_xruns.attach(m_client);
-        m_closer.watch(m_client);
-        jack_activate(m_client);
+        m_closer.activate(m_client);
     }
     ~Recorder() { m_closer.close(m_client, "korvo-dialogs-e2e"); }
     bool ok() const { return m_client && m_midi && m_in[3]; }

@@ -214,8 +214,7 @@ public:
         m_toSend = jack_ringbuffer_create(4096);
         m_got = jack_ringbuffer_create(65536);
         jack_set_process_callback(m_client, process, this);
-        m_closer.watch(m_client);
-        return jack_activate(m_client) == 0;
+        return m_closer.activate(m_client) == 0;
     }
     ~JackTestClient()
     {

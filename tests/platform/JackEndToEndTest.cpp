@@ -51,8 +51,7 @@ public:
             return;
         m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &Recorder::process, this);
-        m_closer.watch(m_client);
-        jack_activate(m_client);
+        m_closer.activate(m_client);
     }
 
     ~Recorder() { m_closer.close(m_client, "korvo-e2e-rec"); }
@@ -355,8 +354,7 @@ public:
             jack_port_register(m_client, p.name,
                                p.audio ? JACK_DEFAULT_AUDIO_TYPE : JACK_DEFAULT_MIDI_TYPE,
                                p.input ? JackPortIsInput : JackPortIsOutput, 0);
-        m_closer.watch(m_client);
-        jack_activate(m_client);
+        m_closer.activate(m_client);
     }
     ~PortClient() { m_closer.close(m_client, "a port client of the test"); }
     jack_client_t* get() const { return m_client; }

@@ -5,23 +5,25 @@
 // of the server coming or going: it maps or unmaps that client's synchronisation object); one
 // cancelled while it holds the lock leaves it held for good, and the close and every later one
 // in the process block. So the client is closed once nothing is left for that thread to do:
-// no client has come or gone for a while (a program the test just ended leaves the server a
-// little later than its process ends), then it is deactivated and no longer asks for xrun
-// notifications. Should the library still block, the close is given a few seconds; then the
-// client is named and the test process ends with the result its checks gave, as a close at
-// the end of a test judges nothing.
+// every client the server took away or added (a program the test just ended leaves the server
+// a little after its process ends) has been reported to this one, then it is deactivated and
+// no longer asks for xrun notifications. Should the library still block, the close is given a
+// few seconds; then the client is named, the test's servers are stopped, and the process ends
+// with the result the test's checks gave, as a close at the end of a test judges nothing.
 #pragma once
+
+#include "tests/support/ProcessEnd.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -34,11 +36,17 @@ public:
     JackClientCloser(const JackClientCloser&) = delete;
     JackClientCloser& operator=(const JackClientCloser&) = delete;
 
-    // Before the client is activated: hears the server's clients come and go.
-    void watch(jack_client_t* client)
+    // Activates the client (jack_activate's result) and from then on follows the server's
+    // clients as this client is told of them.
+    int activate(jack_client_t* client)
     {
         jack_set_client_registration_callback(client, &JackClientCloser::clientChanged, this);
-        m_watched = true;
+        const int result = jack_activate(client);
+        const std::set<std::string> present = clientsWithPorts(client);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_known.insert(present.begin(), present.end());
+        m_watched = result == 0;
+        return result;
     }
 
     // Closes `client` (active or not). `name` says which client it was should the close block.
@@ -49,7 +57,7 @@ public:
         if (client == nullptr)
             return;
         if (m_watched)
-            waitForQuiet();
+            waitUntilTold(client);
         jack_deactivate(client);
         jack_set_xrun_callback(client, nullptr, nullptr); // allowed only once inactive
         closeWithin(client, name, testEnds);
@@ -57,24 +65,73 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto kQuiet = std::chrono::milliseconds(300);
-    static constexpr auto kQuietLimit = std::chrono::seconds(3);
+    static constexpr auto kSettled = std::chrono::milliseconds(500);
+    static constexpr auto kToldLimit = std::chrono::seconds(5);
     static constexpr auto kCloseLimit = std::chrono::seconds(10);
 
-    static void clientChanged(const char*, int, void* arg)
+    // Runs on the client's notification thread, once the library has done its part.
+    static void clientChanged(const char* name, int registered, void* arg)
     {
-        static_cast<JackClientCloser*>(arg)->m_lastChange.store(
-            Clock::now().time_since_epoch().count());
+        auto* self = static_cast<JackClientCloser*>(arg);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (registered != 0)
+            self->m_known.insert(name);
+        else
+            self->m_known.erase(name);
     }
 
-    // Until no client has come or gone for kQuiet; a server whose clients keep changing is
-    // given kQuietLimit.
-    void waitForQuiet() const
+    static std::set<std::string> clientsWithPorts(jack_client_t* client)
     {
-        const auto limit = Clock::now() + kQuietLimit;
+        std::set<std::string> names;
+        if (const char** ports = jack_get_ports(client, nullptr, nullptr, 0)) {
+            for (int i = 0; ports[i] != nullptr; ++i) {
+                const std::string port = ports[i];
+                names.insert(port.substr(0, port.find(':')));
+            }
+            jack_free(ports);
+        }
+        names.erase(jack_get_client_name(client));
+        return names;
+    }
+
+    static bool exists(jack_client_t* client, const std::string& name)
+    {
+        char* uuid = jack_get_uuid_for_client_name(client, name.c_str());
+        if (uuid == nullptr)
+            return false;
+        jack_free(uuid);
+        return true;
+    }
+
+    // The server's clients as this client was told of them: every client it knows of still
+    // there, every client with ports known. What differs is a notification on its way or being
+    // handled. A server whose clients keep changing is given kToldLimit.
+    bool toldAll(jack_client_t* client)
+    {
+        std::set<std::string> known;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            known = m_known;
+        }
+        for (const std::string& name : known)
+            if (!exists(client, name))
+                return false;
+        for (const std::string& name : clientsWithPorts(client))
+            if (known.count(name) == 0)
+                return false;
+        return true;
+    }
+
+    // Until the clients as told have matched the server's for kSettled: a program killed just
+    // before keeps its clients on the server until the server finds their process gone.
+    void waitUntilTold(jack_client_t* client)
+    {
+        const auto limit = Clock::now() + kToldLimit;
+        auto since = Clock::now();
         while (Clock::now() < limit) {
-            const auto last = Clock::time_point(Clock::duration(m_lastChange.load()));
-            if (Clock::now() - last >= kQuiet)
+            if (!toldAll(client))
+                since = Clock::now();
+            else if (Clock::now() - since >= kSettled)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -116,10 +173,12 @@ private:
                                : "The test ends here; its checks passed.");
         std::fflush(stdout);
         std::fflush(stderr);
+        ProcessEnd::runAll();
         std::_Exit(failed ? 1 : 0);
     }
 
-    std::atomic<Clock::rep> m_lastChange{0};
+    std::mutex m_mutex;
+    std::set<std::string> m_known; // the server's other clients, as this one was told
     bool m_watched = false;
 };
 

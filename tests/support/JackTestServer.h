@@ -11,6 +11,7 @@
 
 #include "tests/support/JackClose.h"
 #include "tests/support/JackRegistry.h"
+#include "tests/support/ProcessEnd.h"
 
 #include <jack/jack.h>
 
@@ -34,8 +35,11 @@ public:
     {
         ::setenv("JACK_NO_START_SERVER", "1", 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        // Stopped, and its registry entry reclaimed, by a test that has to end at once.
+        korvo::test::ProcessEnd::add(this, [this] { stop(); });
+        const std::string base = baseName(name);
         for (int attempt = 1; attempt <= kNames; ++attempt) {
-            m_name = attempt == 1 ? name : name + "-" + std::to_string(attempt);
+            m_name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
             if (start(true)) {
                 m_ready = waitUntilUp();
                 return;
@@ -49,6 +53,7 @@ public:
 
     ~JackTestServer()
     {
+        korvo::test::ProcessEnd::remove(this);
         stop();
         ::unsetenv("JACK_DEFAULT_SERVER");
     }
@@ -62,6 +67,14 @@ public:
 private:
     // Names tried in turn while live servers (parallel runs elsewhere) hold the earlier ones.
     static constexpr int kNames = 4;
+
+    // KORVO_JACK_SERVER_NAME, when set, replaces the test's own name: a test that runs other
+    // test programs and judges their servers' names gives them one that no test elsewhere takes.
+    static std::string baseName(const std::string& name)
+    {
+        const char* given = std::getenv("KORVO_JACK_SERVER_NAME");
+        return given != nullptr && *given != '\0' ? given : name;
+    }
 
     // True once jackd holds its name in the registry. It says so on its output only then,
     // after the check for a live server of that name, which makes it give up.

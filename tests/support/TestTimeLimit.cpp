@@ -2,6 +2,8 @@
 // ends within its own time limit, well inside CTest's, with the stacks of its threads (which
 // name the wait it is stuck in) instead of being killed silently by CTest.
 // KORVO_TEST_TIME_LIMIT sets the limit in seconds.
+#include "tests/support/ProcessEnd.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,6 +75,7 @@ private:
         std::fprintf(stderr, "%s failed: it did not end within %lld s.\n", name.c_str(),
                      static_cast<long long>(m_limit.count()));
         std::fflush(stderr);
+        korvo::test::ProcessEnd::runAll();
         std::_Exit(1);
     }
 
