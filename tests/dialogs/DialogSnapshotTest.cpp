@@ -5,6 +5,7 @@
 #include "app/dialogs/PreferenceVC.h"
 #include "app/dialogs/SaveAllParametersVC.h"
 #include "tests/dialogs/DialogsFixture.h"
+#include "tests/support/SharedFolder.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ protected:
     {
         const juce::Image image = scene.createComponentSnapshot(scene.getLocalBounds(), true, 1.0f);
         ASSERT_TRUE(image.isValid());
+        ASSERT_TRUE(korvo::test::makeSharedFolder(KORVO_ARTIFACT_DIR)) << KORVO_ARTIFACT_DIR;
         const juce::File dir(KORVO_ARTIFACT_DIR);
-        dir.createDirectory();
         juce::FileOutputStream out(dir.getChildFile(juce::String(name) + ".png"));
         out.setPosition(0);
         out.truncate();

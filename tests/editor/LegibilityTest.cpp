@@ -17,6 +17,7 @@
 #include "app/shell/Storyboard.h"
 #include "tests/controls/SyntheticEvents.h"
 #include "tests/editor/EditorWindowFixture.h"
+#include "tests/support/SharedFolder.h"
 
 #include <functional>
 
@@ -74,8 +75,8 @@ protected:
 
     static void leavePicture(const juce::Image& image, const juce::String& name)
     {
+        ASSERT_TRUE(korvo::test::makeSharedFolder(KORVO_ARTIFACT_DIR)) << KORVO_ARTIFACT_DIR;
         const juce::File dir(KORVO_ARTIFACT_DIR);
-        ASSERT_TRUE(dir.createDirectory());
         const juce::File file = dir.getChildFile(name + ".png");
         file.deleteFile();
         juce::FileOutputStream out(file);

@@ -356,7 +356,7 @@ protected:
             GTEST_SKIP() << "no ALSA sequencer device (/dev/snd/seq) on this machine";
         EndToEnd::SetUp();
         ASSERT_GE(snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK), 0);
-        snd_seq_set_client_name(m_seq, "korvo-test");
+        snd_seq_set_client_name(m_seq, m_name.c_str());
         m_out = snd_seq_create_simple_port(
             m_seq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -403,6 +403,9 @@ protected:
         return out;
     }
 
+    // The sequencer is the machine's own: a client name of this process alone, so that the
+    // library never picks the client of this test running elsewhere at the same time.
+    const std::string m_name = "korvo-test-" + std::to_string(::getpid());
     snd_seq_t* m_seq = nullptr;
     int m_out = -1;
     int m_in = -1;
@@ -413,12 +416,12 @@ protected:
 
 TEST_F(AlsaEndToEnd, NoteOn35IntoTheInputPortStartsSlot1)
 {
-    ASSERT_NE(openLibrary("alsa", "korvo-test"), nullptr);
+    ASSERT_NE(openLibrary("alsa", m_name), nullptr);
     playsNote35OnSlot1([this](const Bytes& m) { send(m); });
 }
 
 TEST_F(AlsaEndToEnd, LevelChangeArrivesAsControllerMessages)
 {
-    ASSERT_NE(openLibrary("alsa", "korvo-test"), nullptr);
+    ASSERT_NE(openLibrary("alsa", m_name), nullptr);
     levelLeavesAsControllers([this] { return received(); });
 }

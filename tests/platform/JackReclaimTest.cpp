@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -36,15 +37,29 @@ std::string temporaryFile()
     return path;
 }
 
+// The name the servers of the programs started here take. Stable, so what a run killed midway
+// left is reclaimed by the next run of this build; of this build alone, so that the same tests
+// of another build or clone, running at the same time, never hold it (their next run would
+// then take another name, and the one left would stay in the registry).
+std::string serverName()
+{
+    std::ostringstream name;
+    const std::size_t build = std::hash<std::string>{}(KORVO_MIDI_E2E);
+    name << "korvo-reclaim-" << std::hex << (build & 0xffffffffu);
+    return name.str();
+}
+
 // An end-to-end test program listing its servers in `list`, in a process group of its own;
 // its error output goes to `log` when one is given.
 pid_t startProgram(const char* program, const std::string& filter, const std::string& list,
                    const std::string& log = {})
 {
+    const std::string server = serverName();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
         ::setenv("KORVO_JACK_SERVERS", list.c_str(), 1);
+        ::setenv("KORVO_JACK_SERVER_NAME", server.c_str(), 1);
         if (!log.empty()) {
             const int fd = ::open(log.c_str(), O_WRONLY | O_TRUNC);
             if (fd >= 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/SharedFolder.h"
 #include "tests/support/XWindows.h"
 #include "tests/support/XvfbMain.h"
 
@@ -149,8 +150,8 @@ inline juce::Point<int> centreOf(juce::Component& c)
 // Writes `image` into `file` under the artifact folder.
 inline void writeArtifact(const juce::Image& image, const juce::String& file)
 {
+    EXPECT_TRUE(korvo::test::makeSharedFolder(KORVO_ARTIFACT_DIR)) << KORVO_ARTIFACT_DIR;
     const juce::File dir(KORVO_ARTIFACT_DIR);
-    dir.createDirectory();
     juce::FileOutputStream stream(dir.getChildFile(file));
     stream.setPosition(0);
     stream.truncate();

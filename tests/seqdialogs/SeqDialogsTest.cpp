@@ -9,6 +9,7 @@
 #include "engine/model/KitGlobals.h"
 #include "engine/synth/KitLock.h"
 #include "tests/sequencer/PlayTestSupport.h"
+#include "tests/support/SharedFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -647,8 +648,8 @@ TEST_F(SeqDialogsTest, DialogsDrawWhite)
     noteOf(track, 0, 0, 100, 0);
     m_view.iSelectedTrack = 0;
     m_view.iSelectedId = 0;
+    ASSERT_TRUE(korvo::test::makeSharedFolder(KORVO_ARTIFACT_DIR)) << KORVO_ARTIFACT_DIR;
     const juce::File dir(KORVO_ARTIFACT_DIR);
-    dir.createDirectory();
     auto check = [&](SeqPanelVC& vc, const juce::String& name) {
         const juce::Image image = vc.createComponentSnapshot(vc.getLocalBounds(), true, 1.0f);
         juce::FileOutputStream out(dir.getChildFile(name + ".png"));
