@@ -16,11 +16,14 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -106,6 +109,45 @@ inline std::vector<std::string> environmentWith(const std::vector<std::string>& 
     return env;
 }
 
+// Whether the server reported a late cycle (xrun) around one MIDI message a test client sent:
+// from the cycle that sent it until kDeliveryCycles cycles later, by when its receiver has
+// taken it. MIDI that such a cycle met may have been lost by the server on its way, so only
+// such a message is sent again. Written on the client's process thread, read on the test's.
+class LateCycleAtSend
+{
+public:
+    static constexpr int kDeliveryCycles = 4;
+
+    // On the test's thread before the message is handed to the process thread.
+    void expect() { m_cyclesSince.store(-1); }
+    // In the process callback that sends the message, with the late cycles reported so far.
+    void sent(int xruns)
+    {
+        m_xrunsAtSend.store(xruns);
+        m_met.store(false);
+        m_cyclesSince.store(0);
+    }
+    // In every process callback, before a message it sends.
+    void cycle(int xruns)
+    {
+        const int since = m_cyclesSince.load();
+        if (since < 0 || since >= kDeliveryCycles)
+            return;
+        if (xruns != m_xrunsAtSend.load())
+            m_met.store(true);
+        m_cyclesSince.store(since + 1);
+    }
+    // True once the message has had its cycles to arrive.
+    bool settled() const { return m_cyclesSince.load() >= kDeliveryCycles; }
+    // True when a late cycle was reported from its send until it settled.
+    bool met() const { return m_met.load(); }
+
+private:
+    std::atomic<int> m_xrunsAtSend{0};
+    std::atomic<int> m_cyclesSince{-1};
+    std::atomic<bool> m_met{false};
+};
+
 // The test's JACK client: one MIDI output that plays a note when asked, two audio inputs
 // recorded into buffers sized in advance.
 class TestClient
@@ -142,9 +184,21 @@ public:
     // Records from now on and sends note-on `note` at the start of the next cycle.
     void playNote(int note, int velocity = 127)
     {
+        m_noteSend.expect();
         m_velocity.store(velocity);
         m_note.store(note);
         m_recording.store(true);
+    }
+    // Plays note-on `note` as playNote does and returns once it has had its few cycles to
+    // arrive: true when the server reported a late cycle from its send until then, in which it
+    // may have been lost (not by Korvo). False also when those cycles did not run within 5 s.
+    bool playNoteMetLateCycle(int note, int velocity = 127)
+    {
+        playNote(note, velocity);
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (!m_noteSend.settled() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(2ms);
+        return m_noteSend.settled() && m_noteSend.met();
     }
     // Records again from the start of the buffers, without a note, and returns once a tenth
     // of a second is in: on a loaded machine the server's cycles come late, and an onset
@@ -182,6 +236,16 @@ public:
     std::size_t recorded() const { return m_count.load(); }
     // The late cycles the server reported so far.
     int xruns() const { return m_xruns.count(); }
+    // When the server reported them, in seconds of its clock since the recording started (as
+    // onsets are timed; those reported before it are negative).
+    std::vector<double> xrunSeconds() const
+    {
+        const jack_time_t start = m_blockCount.load() > 0 ? m_blockTime[0] : jack_get_time();
+        std::vector<double> out;
+        for (const jack_time_t t : m_xruns.times())
+            out.push_back(double(static_cast<std::int64_t>(t - start)) * 1e-6);
+        return out;
+    }
     const std::vector<float>& left() const { return m_left; }
     const std::vector<float>& right() const { return m_right; }
 
@@ -191,8 +255,10 @@ private:
         auto* self = static_cast<TestClient*>(arg);
         void* midi = jack_port_get_buffer(self->m_midi, n);
         jack_midi_clear_buffer(midi);
+        self->m_noteSend.cycle(self->m_xruns.count());
         const int note = self->m_note.exchange(-1);
         if (note >= 0) {
+            self->m_noteSend.sent(self->m_xruns.count());
             if (jack_midi_data_t* ev = jack_midi_event_reserve(midi, 0, 3)) {
                 ev[0] = 0x99;
                 ev[1] = static_cast<jack_midi_data_t>(note);
@@ -236,6 +302,7 @@ private:
     std::atomic<bool> m_recording{false};
     std::atomic<std::size_t> m_cycles{0};
     korvo::test::XrunCount m_xruns;
+    LateCycleAtSend m_noteSend;
     korvo::test::JackClientCloser m_closer;
 };
 
@@ -261,11 +328,16 @@ inline double rms(const std::vector<float>& s, std::size_t from, std::size_t n)
 // those (in that window or the one before). The window just before may already hold the
 // note's first samples, so it is not compared with. On a loaded machine the dummy driver
 // drops a cycle or two and a late client leaves a cycle silent; the note's tail after such
-// a gap rises above the gap but not above the tail before it, so it is no new note. Notes
-// closer than 0.3 s count once.
+// a gap rises above the gap but not above the tail before it, so it is no new note. A note can
+// pass in each of its first three windows (those before it are quiet until the third), so an
+// onset within three windows of the last one counts with it; two notes that close could not be
+// told apart anyway, the second being no louder than the first one's start that it is compared
+// with. Counted in windows, not seconds: a gap in the recording stretches the server's time
+// between them. Two hits 100 ms apart are two notes once the first has decayed by then.
 inline std::vector<double> onsets(const TestClient& client, std::size_t frames, double floor = 0.01,
                                   double rate = 44100.0)
 {
+    constexpr std::size_t kSameNote = 3;
     const std::size_t window = static_cast<std::size_t>(rate) / 100;
     const std::vector<float>& left = client.left();
     frames = std::min(frames, left.size());
@@ -274,20 +346,21 @@ inline std::vector<double> onsets(const TestClient& client, std::size_t frames, 
         rmsOf.push_back(rms(left, w * window, window));
     constexpr std::size_t kLookBack = 5;
     std::vector<double> out;
+    std::size_t noteWindow = 0;
     for (std::size_t w = 1; w < rmsOf.size(); ++w) {
         const std::size_t last = w >= 2 ? w - 2 : 0;
         const std::size_t first = last >= kLookBack - 1 ? last - (kLookBack - 1) : 0;
         const double before = *std::max_element(rmsOf.begin() + static_cast<long>(first),
                                                 rmsOf.begin() + static_cast<long>(last) + 1);
-        if (!(rmsOf[w] > floor && rmsOf[w] > 4.0 * before))
+        if (!(rmsOf[w] > floor && rmsOf[w] > 4.0 * before) ||
+            (!out.empty() && w <= noteWindow + kSameNote))
             continue;
         const double threshold = std::max(1e-3, 4.0 * before);
         std::size_t at = (w - 1) * window;
         while (at < (w + 1) * window && std::fabs(left[at]) <= threshold)
             ++at;
-        const double t = client.secondsAt(at, rate);
-        if (out.empty() || t - out.back() > 0.3)
-            out.push_back(t);
+        out.push_back(client.secondsAt(at, rate));
+        noteWindow = w;
     }
     return out;
 }
@@ -299,24 +372,90 @@ inline double recordedSeconds(const TestClient& client, double rate = 44100.0)
     return n == 0 ? 0.0 : client.secondsAt(n - 1, rate);
 }
 
-// The first `count` beats heard keep `period` apart: the median gap is within 30 ms of it (what
-// a musician hears), and no gap is a beat missed or doubled. A thread held up on a loaded
-// machine (the JACK log shows xruns) can move one onset late by a tenth of a second; that
-// spoils two gaps, not the median.
-inline void expectSteadyBeat(const std::vector<double>& heard, std::size_t count, double period)
+inline double medianOf(std::vector<double> v)
 {
-    std::string times;
-    for (double t : heard)
-        times += std::to_string(t) + " ";
-    ASSERT_GE(heard.size(), count) << times;
-    ASSERT_GE(count, 2u);
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < count; ++i) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// A late cycle holds up the cycle that should play a note, or the thread that starts it, and
+// the note sounds late by as much; the server reports it once the cycle is over, through the
+// client's notification thread, which a loaded machine may hold up in turn. So a report counts
+// as at the note from 50 ms before the earlier of its time and its place (the place is fitted to
+// the other notes, a time is when its block's cycle ran) until half a second after the later.
+inline bool lateCycleAt(const std::vector<double>& lateCycles, double heard, double place)
+{
+    return std::any_of(lateCycles.begin(), lateCycles.end(), [&](double t) {
+        return t >= std::min(heard, place) - 0.05 && t <= std::max(heard, place) + 0.5;
+    });
+}
+
+// A beat of `count` notes `period` apart, judged note by note as a musician hears it. Note i
+// belongs at start + i * period, the start being the median of heard[i] - i * period, so one
+// note out of place cannot move the grid; a note more than 50 ms from its place fails, a
+// missing or an extra note fails, and the median gap is within 30 ms of the period. A note out
+// of place is excused, once a take, when the server reported a late cycle at it (`lateCycles`,
+// in the recording's seconds).
+inline ::testing::AssertionResult steadyBeat(const std::vector<double>& heard, std::size_t count,
+                                             double period, const std::vector<double>& lateCycles)
+{
+    const auto list = [](const std::vector<double>& seconds) {
+        std::ostringstream text;
+        text.setf(std::ios::fixed);
+        text.precision(3);
+        for (double t : seconds)
+            text << ' ' << t;
+        return text.str();
+    };
+    const std::string times = "heard:" + list(heard);
+    if (count < 2 || heard.size() != count)
+        return ::testing::AssertionFailure() << count << " notes expected, " << times;
+    std::vector<double> starts, gaps;
+    for (std::size_t i = 0; i < count; ++i)
+        starts.push_back(heard[i] - double(i) * period);
+    for (std::size_t i = 1; i < count; ++i)
         gaps.push_back(heard[i] - heard[i - 1]);
-        EXPECT_NEAR(gaps.back(), period, period * 0.4) << i << ": " << times;
+    const double start = medianOf(starts);
+    std::string faults, excused;
+    std::size_t excusedNote = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double place = start + double(i) * period;
+        if (std::fabs(heard[i] - place) <= 0.05)
+            continue;
+        const std::string note = "note " + std::to_string(i) + " at" + list({heard[i]}) +
+                                 " s, its place" + list({place}) + " s; ";
+        if (excused.empty() && lateCycleAt(lateCycles, heard[i], place)) {
+            excused = note + "excused by a late cycle; ";
+            excusedNote = i;
+        } else {
+            faults += note;
+        }
     }
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
-    EXPECT_NEAR(gaps[gaps.size() / 2], period, 0.03) << times;
+    // Each gap too, but for the two of an excused note: the notes from one on all late by the
+    // same amount would otherwise split the difference with the grid.
+    for (std::size_t i = 1; i < count; ++i)
+        if (i != excusedNote && i != excusedNote + 1 && std::fabs(gaps[i - 1] - period) > 0.05)
+            faults += "gap " + std::to_string(i) + " of" + list({gaps[i - 1]}) + " s; ";
+    const double gap = medianOf(gaps);
+    if (std::fabs(gap - period) > 0.03)
+        faults += "median gap" + list({gap}) + " s; ";
+    std::vector<double> during;
+    std::copy_if(lateCycles.begin(), lateCycles.end(), std::back_inserter(during),
+                 [&](double t) { return t > heard.front() - 1.0 && t < heard.back() + 1.0; });
+    const std::string late = during.empty() ? "" : "; late cycles at:" + list(during);
+    if (!faults.empty())
+        return ::testing::AssertionFailure() << faults << excused << times << late;
+    return ::testing::AssertionSuccess() << excused << times << late;
+}
+
+// The beat `client` recorded, judged by steadyBeat against the late cycles it was told of.
+inline void expectSteadyBeat(const TestClient& client, const std::vector<double>& heard,
+                             std::size_t count, double period)
+{
+    const ::testing::AssertionResult beat = steadyBeat(heard, count, period, client.xrunSeconds());
+    std::cout << "beat of " << period << " s: " << beat.message() << '\n';
+    EXPECT_TRUE(beat);
 }
 
 struct WindowMatch

@@ -143,6 +143,43 @@ bool playTitleGreen(XWindows& x, unsigned long edit)
     return false;
 }
 
+// The level graph of an amplifier envelope window (client y 326, 900 x 220, over 2 s): its last
+// point, fixed at 1e-5, dragged from 2 s to `seconds`. The sample the point ends at, by the
+// graph's own grid; -1 when the pointer could not be moved.
+int dragLevelEnd(unsigned long env, double seconds)
+{
+    constexpr int kLevelY = 326;
+    TESSELDRAWENV level;
+    ControlPointList any;
+    level.m_cpList = &any;
+    level.lClientX = 900;
+    level.lClientY = 220;
+    level.m_minValueY = static_cast<double>(1e-5f);
+    level.m_maxValueY = 1.0;
+    level.m_bYLog = 1;
+    level.m_yMin = std::log10(level.m_minValueY); // as a draw sets them
+    level.m_yMax = std::log10(level.m_maxValueY);
+    InitGraph(&level, {});
+    SetXRangeEnv(&level, 2.0);
+    const int fromX = LinSampleToX(&level, 88200);
+    const int toX = LinSampleToX(&level, static_cast<int>(seconds * kRate));
+    const std::string y = std::to_string(kLevelY + LogValueToY(&level, 1e-5));
+    const std::string w = std::to_string(env);
+    bool ok = xdotool({"mousemove", "--window", w, std::to_string(fromX - 1), y});
+    std::this_thread::sleep_for(200ms);
+    ok = ok && xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(200ms);
+    for (int px = fromX - 20; px > toX; px -= 20) {
+        xdotool({"mousemove", "--window", w, std::to_string(px), y});
+        std::this_thread::sleep_for(30ms);
+    }
+    ok = xdotool({"mousemove", "--window", w, std::to_string(toX), y}) && ok;
+    std::this_thread::sleep_for(30ms);
+    ok = xdotool({"mouseup", "1"}) && ok;
+    std::this_thread::sleep_for(300ms);
+    return ok ? GetGridSample(&level, toX) : -1;
+}
+
 float peak(const std::vector<float>& s, std::size_t frames)
 {
     float p = 0.0f;
@@ -176,7 +213,7 @@ struct KorvoSession
 {
     explicit KorvoSession(const std::string& tag, const std::string& settings = {},
                           const std::vector<std::string>& extraEnv = {})
-        : server("korvo-" + tag, kRate), client(kRate * 8),
+        : server("korvo-" + tag, kRate), client(kRate * 12),
           log(artifactDir() / ("korvo-" + tag + ".log")),
           korvo(KORVO_APP_PATH, server.name(), log, settings, extraEnv)
     {
@@ -315,11 +352,27 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
             kRate);
         EXPECT_GE(windowsWithinOneDb(expected, got, 50), 0.9);
     }
-    x.requestClose(metal);
+    x.requestClose(metal); // and gone before the edit window is clicked again
+    waitFor([&] { return x.find("Metallic") == 0; }, 10s);
+
+    // A short note for the audition, its level down to 1e-5 in 0.1 s: a note doubled 100 ms
+    // after another is heard as a note of its own.
+    ASSERT_TRUE(click(edit, 810, 202)); // mVcaEnvSw
+    const std::string envTitle = editTitle.substr(0, editTitle.size() - 1) + ":1]";
+    unsigned long env = 0;
+    ASSERT_TRUE(waitFor([&] { return (env = x.find(envTitle)) != 0; }, 10s))
+        << "no envelope window; see " << log;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NEAR(dragLevelEnd(env, 0.1), 4410, 441);
+    x.requestClose(env);
+    ASSERT_TRUE(waitFor([&] { return x.find(envTitle) == 0; }, 10s))
+        << "the envelope window stayed";
 
     // PLAY with repeat: a note every 1.2 s until STOP. The notes are counted as they are heard,
-    // and the silence after STOP is judged once the window shows STOP handled (PLAY's title no
-    // longer green): on a loaded machine the click can be taken later than the next note is due.
+    // and STOP is judged once the window shows it handled (PLAY's title no longer green): on a
+    // loaded machine the click can be taken later than the next note is due. The recording runs
+    // on through STOP: the notes until then, at least four, keep the beat, and none comes in
+    // the 2.5 s after.
     ASSERT_TRUE(click(edit, 560, 311)); // mRepeatSw
     client.recordAgain();
     ASSERT_TRUE(click(edit, 245, 320)); // mPlayButton
@@ -328,10 +381,16 @@ TEST(InstEditEndToEnd, EditWindowMutesChangesNamesAuditionsAndStoresNotes)
     ASSERT_TRUE(playTitleGreen(x, edit));
     ASSERT_TRUE(click(edit, 321, 320)); // STOP
     ASSERT_TRUE(waitFor([&] { return !playTitleGreen(x, edit); }, 10s)) << "STOP not shown";
-    expectSteadyBeat(onsets(client, client.recorded()), 4, 1.2);
-    client.recordAgain();
-    ASSERT_TRUE(waitFor([&] { return recordedSeconds(client) >= 2.5; }, 30s));
-    EXPECT_TRUE(onsets(client, client.recorded()).empty()) << "a note after STOP";
+    const double stopped = recordedSeconds(client);
+    ASSERT_TRUE(waitFor([&] { return recordedSeconds(client) >= stopped + 2.5; }, 30s))
+        << "the recording stopped";
+    std::vector<double> repeated = onsets(client, client.recorded());
+    const auto after =
+        std::find_if(repeated.begin(), repeated.end(), [&](double t) { return t > stopped; });
+    EXPECT_TRUE(after == repeated.end()) << "a note after STOP, shown at " << stopped
+                                         << " s: " << ::testing::PrintToString(repeated);
+    repeated.erase(after, repeated.end());
+    expectSteadyBeat(client, repeated, std::max<std::size_t>(repeated.size(), 4), 1.2);
 
     // PLAY again, then the window closes: the first note sounds, and none once it has gone.
     const juce::Image shot = x.grab(edit);
@@ -389,39 +448,10 @@ TEST(InstEditEndToEnd, EnvelopeWindowMovesTheAmplifierEndAndTheMonitorShowsIt)
         << "no envelope window; see " << session.log;
     std::this_thread::sleep_for(500ms);
 
-    // The level graph (client y 326, 900 x 220) over 2 s: its last point, fixed at 1e-5, is
-    // dragged from 2 s to about 1 s.
-    constexpr int kLevelY = 326;
-    TESSELDRAWENV level;
-    ControlPointList any;
-    level.m_cpList = &any;
-    level.lClientX = 900;
-    level.lClientY = 220;
-    level.m_minValueY = static_cast<double>(1e-5f);
-    level.m_maxValueY = 1.0;
-    level.m_bYLog = 1;
-    level.m_yMin = std::log10(level.m_minValueY); // as a draw sets them
-    level.m_yMax = std::log10(level.m_maxValueY);
-    InitGraph(&level, {});
-    SetXRangeEnv(&level, 2.0);
-    const int fromX = LinSampleToX(&level, 88200);
-    const int toX = 450;
-    const int y = kLevelY + LogValueToY(&level, 1e-5);
-    const std::string w = std::to_string(env);
-    ASSERT_TRUE(
-        xdotool({"mousemove", "--window", w, std::to_string(fromX - 1), std::to_string(y)}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    std::this_thread::sleep_for(200ms);
-    for (int px = fromX - 20; px >= toX; px -= 20) {
-        xdotool({"mousemove", "--window", w, std::to_string(px), std::to_string(y)});
-        std::this_thread::sleep_for(30ms);
-    }
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    std::this_thread::sleep_for(300ms);
+    // The level graph's last point, fixed at 1e-5, dragged from 2 s to about 1 s.
+    const int endSample = dragLevelEnd(env, 1.0);
     const juce::Image dragged = x.grab(env);
     saveArtifact(dragged, "korvo-envelope-drag.png");
-    const int endSample = GetGridSample(&level, toX);
     ASSERT_NEAR(endSample, 44100, 441);
 
     // The pad: silence from about 1 s after the onset, like the built-in instrument rendered
@@ -446,7 +476,7 @@ TEST(InstEditEndToEnd, EnvelopeWindowMovesTheAmplifierEndAndTheMonitorShowsIt)
     // PLAY: the monitor's waveform columns end about halfway across its 2 s span.
     xdotool({"windowraise", std::to_string(edit)});
     ASSERT_TRUE(click(edit, 245, 320)); // mPlayButton
-    xdotool({"windowraise", w});
+    xdotool({"windowraise", std::to_string(env)});
     std::this_thread::sleep_for(2000ms);
     const juce::Image shot = x.grab(env);
     ASSERT_TRUE(click(edit, 321, 320)); // STOP

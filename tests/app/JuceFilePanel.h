@@ -34,8 +34,10 @@ inline bool waitJucePanelDrawn(XWindows& x, const std::string& title, unsigned l
         20s);
 }
 
-// The panel titled `title`: the path typed into its file-name box, then Return until the
-// panel is gone (the first one may only open the folder). True when it went.
+// The panel titled `title`: the path typed into its file-name box, then Return twice: for a
+// name with a folder in it the first only opens that folder and leaves the file's name in the
+// box, the second chooses it. True once the panel has gone; false, with a failure naming what
+// was awaited, when it stayed.
 inline bool chooseInJucePanel(XWindows& x, const std::string& title, const std::string& path)
 {
     unsigned long panel = 0;
@@ -47,11 +49,14 @@ inline bool chooseInJucePanel(XWindows& x, const std::string& title, const std::
     xdotool({"mousemove", "--window", std::to_string(panel), "300", "437", "click", "1"});
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", path});
-    for (int i = 0; i < 3 && x.find(title) != 0; ++i) {
-        xdotool({"key", "Return"});
-        waitFor([&] { return x.find(title) == 0; }, 2s);
+    xdotool({"key", "Return"});
+    xdotool({"key", "Return"});
+    if (!waitFor([&] { return x.find(title) == 0; }, 20s)) {
+        ADD_FAILURE() << "the panel \"" << title << "\" stayed 20 s after " << path
+                      << " and Return twice";
+        return false;
     }
-    return x.find(title) == 0;
+    return true;
 }
 
 } // namespace korvo_e2e

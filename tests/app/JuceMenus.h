@@ -46,6 +46,42 @@ inline bool samePicture(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// Waits until `area` of the window shows the same picture in two grabs a fifth of a second
+// apart: what the window was drawing (its first paint, a hover look) is done. False when not
+// within `limit`, or when the window has gone.
+inline bool waitStill(XWindows& x, unsigned long window, juce::Rectangle<int> area,
+                      std::chrono::milliseconds limit = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    juce::Image before = x.grab(window).getClippedImage(area);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(200ms);
+        const juce::Image now = x.grab(window).getClippedImage(area);
+        if (now.isValid() && samePicture(now, before))
+            return true;
+        before = now;
+    }
+    return false;
+}
+
+// Waits until the window takes a click in `area`: no pop-up menu is up (one that is still
+// closing is modal and takes the click for its own end), and the area is shown and still.
+// Gives a failure naming what it waited for when not within `limit`.
+inline bool waitTakesClicks(XWindows& x, unsigned long window, juce::Rectangle<int> area,
+                            std::chrono::milliseconds limit = 20s)
+{
+    if (!waitFor([&] { return x.find("menu") == 0; }, limit)) {
+        ADD_FAILURE() << "a menu stayed up for " << limit.count() << " ms";
+        return false;
+    }
+    if (!waitStill(x, window, area, limit)) {
+        ADD_FAILURE() << "the window " << window << " was not shown still at " << area.toString()
+                      << " within " << limit.count() << " ms";
+        return false;
+    }
+    return true;
+}
+
 // Waits until `area` of the window shows other pixels than it does now (an action's effect
 // drawn); false when not within `limit`.
 template <typename Action>
@@ -71,39 +107,43 @@ inline unsigned long waitMenu(XWindows& x, std::size_t depth = 1,
     return waitFor(drawn, limit) ? menu : 0;
 }
 
-// Clicks at (px, py) of `owner` (a menu bar title or a menu button) until a menu is up and
-// drawn. A click is repeated only when no menu came of it in a long while: a second click on
-// a menu bar title would close the menu the first one opened.
+// Clicks at (px, py) of `owner` (a menu bar title or a menu button) once it takes the click
+// there; the menu once it is up, drawn and old enough to take a click. 0, with a failure
+// naming what was awaited, when no menu came: the click is not made again, since a second
+// click on a menu bar title would close the menu the first one opened.
 inline unsigned long openMenu(XWindows& x, unsigned long owner, int px, int py)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        xdotool({"mousemove", "--window", std::to_string(owner), std::to_string(px),
-                 std::to_string(py), "click", "1"});
-        if (const unsigned long menu = waitMenu(x, 1, 20s)) {
-            std::this_thread::sleep_for(kMenuClickAge);
-            return menu;
-        }
+    if (!waitTakesClicks(x, owner, {px - 10, py - 5, 20, 10}))
+        return 0;
+    xdotool({"mousemove", "--window", std::to_string(owner), std::to_string(px), std::to_string(py),
+             "click", "1"});
+    const unsigned long menu = waitMenu(x, 1, 20s);
+    if (menu == 0) {
+        ADD_FAILURE() << "no menu drawn within 20 s of the click at " << px << ", " << py;
+        return 0;
     }
-    return 0;
+    std::this_thread::sleep_for(kMenuClickAge);
+    return menu;
 }
 
-// Chooses the enabled item at (ix, iy) of `menu`: the pointer is moved onto it and the row
-// drawn highlighted, then clicked; true once every menu is gone. A click lost on a busy
-// machine leaves the menu up for long, and is made again.
+// Chooses the enabled item at (ix, iy) of `menu`: the pointer is moved onto it, and once the
+// row is drawn highlighted (the menu follows the pointer) it is clicked; true once every menu
+// is gone. False, with a failure naming what was awaited, when the row was not highlighted or
+// the menus stayed.
 inline bool chooseMenuItem(XWindows& x, unsigned long menu, int ix, int iy)
 {
     xdotool(
         {"mousemove", "--window", std::to_string(menu), std::to_string(ix), std::to_string(iy)});
-    if (!waitFor([&] { return x.share(menu, {2, iy - 3, 40, 6}, kMenuHighlight) > 0.5; }, 20s))
+    if (!waitFor([&] { return x.share(menu, {2, iy - 3, 40, 6}, kMenuHighlight) > 0.5; }, 20s)) {
+        ADD_FAILURE() << "the menu's row at " << iy << " was not highlighted within 20 s";
         return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (x.find("menu") == 0)
-            return true;
-        xdotool({"click", "1"});
-        if (waitFor([&] { return x.find("menu") == 0; }, 15s))
-            return true;
     }
-    return false;
+    xdotool({"click", "1"});
+    if (!waitFor([&] { return x.find("menu") == 0; }, 20s)) {
+        ADD_FAILURE() << "the menu stayed up 20 s after its row at " << iy << " was clicked";
+        return false;
+    }
+    return true;
 }
 
 } // namespace korvo_e2e

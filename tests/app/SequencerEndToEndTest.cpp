@@ -26,11 +26,12 @@ constexpr int kPlayX = 257, kStopX = 293, kRecX = 329, kTempoX = 753, kZoomPlusX
 // A band of the note grid below the ruler.
 const juce::Rectangle<int> kGridArea(200, 27 + 40 + 24, 700, 60);
 
-// A song of one track (note 35, slot 1) with four notes 500 ms apart at 4/4 and 240: three
-// gaps, so one note held up on a loaded machine does not move the median.
+// A song of one track (note 35, slot 1) with four notes 500 ms apart at 4/4 and 240. The track
+// ends each note with a note-off of its own after 4 clocks (8 ms): where Korvo takes note-offs,
+// a note has faded within 50 ms, so a note doubled 100 ms after it is heard as one of its own.
 const char* const kSong = "TesselEdit Ver1.3\n44\n240\n\n\n1\n"
-                          "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n4\n"
-                          "0,0,127,0,0\n0,240,127,0,0\n1,0,127,0,0\n1,240,127,0,0\n64\n";
+                          "Track Ver1.2\nKick\n35\n35\n50\n0\n127\nFalse\nFalse\n4\n"
+                          "0,0,127,4,0\n0,240,127,4,0\n1,0,127,4,0\n1,240,127,4,0\n64\n";
 constexpr std::size_t kSongNotes = 4;
 constexpr double kNoteGap = 0.5;
 const char* const kTitle = "Korvo Drum Editor Beat []";
@@ -91,7 +92,7 @@ protected:
 TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing)
 {
     SequencerSession s("korvo-seq", "korvo-sequencer.log");
-    ASSERT_TRUE(s.start(settings()));
+    ASSERT_TRUE(s.start(settings({{"ENABLE_NOTE_OFF", "1"}})));
     const unsigned long seq = s.openPanel(kTitle);
     ASSERT_NE(seq, 0u) << "no sequencer window; see " << s.log;
 
@@ -99,9 +100,8 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
     ASSERT_TRUE(s.press(seq, kPlayX, kToolbarY));
     waitFor([&] { return heard(s.client).size() >= kSongNotes; }, 20s);
     listenPast(s.client, kNoteGap + 0.25); // and nothing after the song's end
-    const auto times = heard(s.client);
-    EXPECT_EQ(times.size(), kSongNotes) << "the song's notes, then it ends";
-    expectSteadyBeat(times, kSongNotes, kNoteGap);
+    // The song's notes, then it ends.
+    expectSteadyBeat(s.client, heard(s.client), kSongNotes, kNoteGap);
 
     const juce::Image shot = s.x.grab(seq);
     EXPECT_EQ(shot.getHeight(), 30 * 16 + 117);
@@ -117,14 +117,10 @@ TEST_F(SequencerEndToEnd, OpensTheStoredSongPlaysItAndKeepsTempoAndZoomOnClosing
         << "the zoom was not drawn";
     EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "") << "kept until closing";
 
-    // A close request is asked again while the window stays (one that comes while the window
-    // is busy can be lost); the window closes once.
-    bool closed = false;
-    for (int i = 0; i < 5 && !closed; ++i) {
-        s.x.requestClose(seq);
-        closed = waitFor([&] { return s.x.find(kTitle) == 0; }, 10s);
-    }
-    ASSERT_TRUE(closed) << "the window stayed; see " << s.log;
+    // One close request closes the window.
+    s.x.requestClose(seq);
+    ASSERT_TRUE(waitFor([&] { return s.x.find(kTitle) == 0; }, 20s))
+        << "the window stayed 20 s after its close request; see " << s.log;
     ASSERT_TRUE(
         waitFor([&] { return !settingValue(s.korvo->settingsText(), "fBaseTempo").empty(); }, 10s));
     const std::string stored = s.korvo->settingsText();
@@ -154,17 +150,20 @@ TEST_F(SequencerEndToEnd, RecordsANoteFromTheStoredMidiInputIntoTheSavedSong)
     ASSERT_TRUE(waitFor([&] { return heard(s.client).size() >= kSongNotes; }, 20s))
         << "recording did not start; see " << s.log;
     listenPast(s.client, 0.6);
-    // A note-on sent while the server reported late cycles may have been lost on its way (not
-    // by Korvo): then, and only then, it is sent once more.
-    const int xruns = s.client.xruns();
-    s.client.playNote(35, 90);
+    // A note-on that a late cycle met on its way from the client may have been lost by the
+    // server (not by Korvo): then, and only then, it is sent once more, once it would have been
+    // heard.
     const auto noteHeard = [&] { return heard(s.client).size() > kSongNotes; };
+    const bool late = s.client.playNoteMetLateCycle(35, 90);
     bool played = waitFor(noteHeard, 10s);
-    if (!played && s.client.xruns() != xruns) {
+    if (!played && late) {
         s.client.playNote(35, 90);
         played = waitFor(noteHeard, 10s);
     }
-    ASSERT_TRUE(played) << "not heard";
+    ASSERT_TRUE(played) << "the note-on from the MIDI input was not heard within 10 s"
+                        << (late ? " of its second send (a late cycle met the first)"
+                                 : "; no late cycle met it")
+                        << "; see " << s.log;
     ASSERT_TRUE(s.press(seq, kStopX, kToolbarY));
     const auto times = heard(s.client);
     // When the run started by the server's clock: the median of the song notes' times less
@@ -226,12 +225,10 @@ TEST_F(SequencerEndToEnd, ClosingTheMainWindowWhileTheSequencerPlaysEndsKorvoAnd
     EXPECT_NEAR(times[2] - times[1], 0.8, 0.15) << "the tempo typed is not in use";
     EXPECT_EQ(settingValue(s.korvo->settingsText(), "fBaseTempo"), "");
 
-    std::optional<int> code;
-    for (int i = 0; i < 5 && !code; ++i) {
-        s.x.requestClose(s.mainWindow);
-        code = s.korvo->waitForExit(5s);
-    }
-    ASSERT_TRUE(code.has_value()) << "Korvo did not end; see " << s.log;
+    s.x.requestClose(s.mainWindow);
+    const std::optional<int> code = s.korvo->waitForExit(30s);
+    ASSERT_TRUE(code.has_value())
+        << "Korvo did not end within 30 s of its main window's close request; see " << s.log;
     EXPECT_EQ(*code, 0) << "see " << s.log;
     const std::string stored = s.korvo->settingsText();
     ASSERT_FALSE(settingValue(stored, "fBaseTempo").empty()) << "no sequencer settings written";

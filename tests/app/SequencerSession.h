@@ -146,41 +146,37 @@ struct SequencerSession
     unsigned long sequencerMenu() { return openMenu(x, mainWindow, kSequencerMenuX, 10); }
 
     // "Sequencer" -> "Open Panel"; the window with that title once its toolbar is drawn (from
-    // then on it takes clicks). Tried again only when no window came of it in a long while.
+    // then on it takes clicks). 0, with a failure naming what was awaited, when it did not come.
     unsigned long openPanel(const std::string& title)
     {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const unsigned long menu = sequencerMenu();
-            if (menu == 0)
-                continue;
-            if (!chooseMenuItem(x, menu, 40, kOpenPanelY)) {
-                xdotool({"key", "Escape"});
-                continue;
-            }
-            if (const unsigned long window =
-                    waitDrawn(x, title, kSeqToolbarArea, kSeqToolbarColour, 0.3, 30s))
-                return window;
-        }
-        return 0;
+        const unsigned long menu = sequencerMenu();
+        if (menu == 0 || !chooseMenuItem(x, menu, 40, kOpenPanelY))
+            return 0;
+        const unsigned long window =
+            waitDrawn(x, title, kSeqToolbarArea, kSeqToolbarColour, 0.3, 30s);
+        if (window == 0)
+            ADD_FAILURE() << "no window \"" << title << "\" with its toolbar drawn within 30 s";
+        return window;
     }
 
-    // The toolbar button at (bx, by) of the window clicked: the pointer goes there first, and
-    // the click counts as received once the button is drawn anew. A click the window dropped
-    // is made again after a long while.
+    // The toolbar button at (bx, by) of the window clicked once: the pointer rests on it until
+    // the window takes the click there, and the click counts as received once the button is
+    // drawn anew (its image switched on). False, with a failure naming what was awaited, when
+    // it was not.
     bool press(unsigned long window, int bx, int by)
     {
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(bx),
                  std::to_string(by)});
         const juce::Rectangle<int> button(bx - 14, by - 14, 28, 28);
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (redrawnAfter(
-                    x, window, button,
-                    [] {
-                        xdotool({"click", "1"});
-                    },
-                    10s))
-                return true;
-        return false;
+        if (!waitTakesClicks(x, window, button))
+            return false;
+        const auto clickHere = [] { xdotool({"click", "1"}); };
+        if (!redrawnAfter(x, window, button, clickHere, 20s)) {
+            ADD_FAILURE() << "the button at " << bx << ", " << by
+                          << " was not drawn anew within 20 s of its click";
+            return false;
+        }
+        return true;
     }
 
     // File > Save... from the toolbar's menu label, into `file`.

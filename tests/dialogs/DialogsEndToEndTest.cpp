@@ -34,6 +34,8 @@ constexpr std::size_t kJudged = kRate / 2;
 // drawn, and takes clicks, once it shows.
 const juce::Rectangle<int> kMenuBarArea(135, 3, 40, 1);
 const juce::Colour kMenuBarColour(0xff20262a);
+// The dialogs' background (JUCE's default look's window colour), and the instrument editor's.
+const juce::Colour kDialogColour(0xff323e44), kEditorColour(0xffececec);
 
 // Four recorded audio inputs and one MIDI output that sends messages at chosen frames.
 class Recorder
@@ -79,21 +81,45 @@ public:
         std::this_thread::sleep_for(50ms);
         for (auto& c : m_channels)
             std::fill(c.begin(), c.end(), 0.0f);
+        if (messages.size() > m_sends.size())
+            ADD_FAILURE() << "a recording sends " << m_sends.size() << " messages at most";
         m_messages = std::move(messages);
+        m_messages.resize(std::min(m_messages.size(), m_sends.size()));
+        for (auto& send : m_sends)
+            send.expect();
+        m_scanned = 0;
         m_count.store(0);
         m_recording.store(true);
     }
     std::size_t recorded() const { return m_count.load(); }
-    int xruns() const { return m_xruns.count(); }
     bool full() const { return recorded() >= m_channels[0].size(); }
-    // The first frame any input heard so far; recorded() when none did.
-    std::size_t firstSound() const
+    // True once every message of the recording has had its few cycles to arrive.
+    bool messagesSettled() const
+    {
+        for (std::size_t i = 0; i < m_messages.size(); ++i)
+            if (!m_sends[i].settled())
+                return false;
+        return true;
+    }
+    // True when the server reported a late cycle around the send of a message of the
+    // recording, which may then have been lost on its way.
+    bool messageMetLateCycle() const
+    {
+        for (std::size_t i = 0; i < m_messages.size(); ++i)
+            if (m_sends[i].met())
+                return true;
+        return false;
+    }
+    // The first frame any input heard so far; recorded() when none did. Searches only what
+    // came since the last call.
+    std::size_t firstSound()
     {
         const std::size_t n = recorded();
-        std::size_t first = n;
-        for (const auto& c : m_channels)
-            first = std::min(first, onset(c, n));
-        return first;
+        for (; m_scanned < n; ++m_scanned)
+            for (const auto& c : m_channels)
+                if (std::fabs(c[m_scanned]) > 1e-3f)
+                    return m_scanned;
+        return n;
     }
     const std::vector<float>& channel(int i) const { return m_channels[i]; }
 
@@ -112,11 +138,17 @@ private:
         if (!self->m_recording.load())
             return 0;
         const std::size_t start = self->m_count.load();
-        for (const auto& [at, bytes] : self->m_messages)
-            if (at >= start && at < start + n)
-                if (jack_midi_data_t* ev =
-                        jack_midi_event_reserve(midi, static_cast<jack_nframes_t>(at - start), 3))
-                    std::copy(bytes.begin(), bytes.end(), ev);
+        const int xruns = self->m_xruns.count();
+        for (std::size_t i = 0; i < self->m_messages.size(); ++i) {
+            const auto& [at, bytes] = self->m_messages[i];
+            self->m_sends[i].cycle(xruns);
+            if (at < start || at >= start + n)
+                continue;
+            self->m_sends[i].sent(xruns);
+            if (jack_midi_data_t* ev =
+                    jack_midi_event_reserve(midi, static_cast<jack_nframes_t>(at - start), 3))
+                std::copy(bytes.begin(), bytes.end(), ev);
+        }
         std::size_t pos = start;
         for (int c = 0; c < 4; ++c) {
             const auto* in = static_cast<const float*>(jack_port_get_buffer(self->m_in[c], n));
@@ -134,6 +166,9 @@ private:
     jack_port_t* m_in[4] = {};
     std::array<std::vector<float>, 4> m_channels;
     std::vector<std::pair<std::size_t, std::array<unsigned char, 3>>> m_messages;
+    // Whether a late cycle met each message's send; a recording sends two at most.
+    std::array<LateCycleAtSend, 2> m_sends;
+    std::size_t m_scanned = 0;
     std::atomic<std::size_t> m_count{0};
     std::atomic<bool> m_recording{false};
     korvo::test::XrunCount m_xruns;
@@ -184,16 +219,12 @@ protected:
             << "no menu bar drawn; see " << log;
     }
 
+    // Korvo quits when its main window is asked to close, once (its dialogs are gone by then).
     void quit()
     {
-        // A close request that comes while a dialog is still ending its modal state is
-        // ignored, as a click on a blocked window is: asked again until Korvo ends.
-        std::optional<int> code;
-        for (int i = 0; i < 10 && !code; ++i) {
-            x.requestClose(mainWindow);
-            code = waitExit(korvo, 3s);
-        }
-        ASSERT_TRUE(code.has_value()) << "Korvo did not end";
+        x.requestClose(mainWindow);
+        ASSERT_TRUE(waitExit(korvo, 30s).has_value())
+            << "Korvo did not end within 30 s of its main window's close request";
         korvo = -1;
     }
 
@@ -202,35 +233,25 @@ protected:
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
                  std::to_string(y), "click", "1"});
     }
-    // Clicks at (px, py) until what the click brings about shows. A click a busy Korvo
-    // dropped is made again only after a long while, by when a click it took has long shown.
-    template <typename Effect> bool clickUntil(unsigned long window, int px, int py, Effect shown)
+    // Clicks at (px, py) once the window takes the click there; true once what the click
+    // brings about shows, within 20 s.
+    template <typename Effect> bool clickShows(unsigned long window, int px, int py, Effect shown)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            click(window, px, py);
-            if (waitFor(shown, 10s))
-                return true;
-        }
-        return false;
+        if (!waitTakesClicks(x, window, {px - 10, py - 10, 20, 20}))
+            return false;
+        click(window, px, py);
+        return waitFor(shown, 20s);
     }
-    // Clicks at (px, py) until the area of the window around it is drawn anew. The pointer
-    // rests there first, until the area is still: a hover look is not taken for the click's.
+    // Clicks at (px, py) once; true once the area of the window around it is drawn anew, within
+    // 20 s. The pointer rests there first until the window takes the click: a hover look is not
+    // taken for the click's.
     bool clickRedrawn(unsigned long window, int px, int py)
     {
         const juce::Rectangle<int> area(px - 10, py - 10, 20, 20);
         xdotool({"mousemove", "--window", std::to_string(window), std::to_string(px),
                  std::to_string(py)});
-        juce::Image before = x.grab(window).getClippedImage(area);
-        waitFor(
-            [&] {
-                const juce::Image now = x.grab(window).getClippedImage(area);
-                const bool still = samePicture(now, before);
-                before = now;
-                return still;
-            },
-            5s);
-        return clickUntil(window, px, py,
-                          [&] { return !samePicture(x.grab(window).getClippedImage(area), before); });
+        const auto clickHere = [] { xdotool({"click", "1"}); };
+        return waitTakesClicks(x, window, area) && redrawnAfter(x, window, area, clickHere, 20s);
     }
     bool opens(const std::string& title) { return x.find(title) != 0; }
     // The item at (px, py) of a menu chosen; the menu gone, so it is not taken for the next.
@@ -238,13 +259,13 @@ protected:
     {
         EXPECT_TRUE(chooseMenuItem(x, menu, px, py)) << "the menu item was not taken";
     }
-    unsigned long waitWindow(const std::string& title)
+    // A new window once much of it shows `colour` (its own paint) and it is still: from then on
+    // it takes clicks. 0 when not within 20 s.
+    unsigned long waitWindow(const std::string& title, juce::Colour colour = kDialogColour)
     {
-        unsigned long w = 0;
-        waitFor([&] { return (w = x.find(title)) != 0; }, 20s);
-        // A new window ignores a click that comes at once.
-        std::this_thread::sleep_for(700ms);
-        return w;
+        const juce::Rectangle<int> all(0, 0, 2000, 2000);
+        const unsigned long w = waitDrawn(x, title, all, colour, 0.2, 20s);
+        return w != 0 && waitStill(x, w, all) ? w : 0;
     }
 
     // A menu of the main window's menu bar (at x in the bar), then its item at y.
@@ -272,7 +293,8 @@ protected:
     {
         click(dialog, 5, 5);
         xdotool({"key", "Escape"});
-        EXPECT_TRUE(waitFor([&] { return x.find(title) == 0; }, 10s)) << title;
+        EXPECT_TRUE(waitFor([&] { return x.find(title) == 0; }, 20s))
+            << "the dialog \"" << title << "\" stayed 20 s after Escape";
     }
 
     std::string setting(const std::string& key)
@@ -283,45 +305,49 @@ protected:
         return settingValue(text.str(), key);
     }
 
-    // Presses a slot's pad, again while nothing arrives (a click may meet a window that a
-    // closing dialog still blocks), and records until kJudged frames past the note's start
-    // are in: the recording's length does not decide how much of the note is judged. The
-    // note's first frame on any output; recorded() when none came.
-    std::size_t playPad(int slot)
+    // Presses a slot's pad, once the main window takes the click there (the dialogs the test
+    // opened have gone), and records until kJudged frames past the note's start are in: the
+    // recording's length does not decide how much of the note is judged. The note's first
+    // frame on any output; nothing, with a failure naming what was awaited, when none came.
+    std::optional<std::size_t> playPad(int slot)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            recorder.record();
-            click(mainWindow, 41 + 59 * slot, 210);
-            const auto limit = std::chrono::steady_clock::now() + 30s;
-            while (!recorder.full() && recorder.firstSound() + kJudged > recorder.recorded() &&
-                   std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(10ms);
-            if (recorder.firstSound() + kJudged <= recorder.recorded())
-                return recorder.firstSound();
+        const int px = 41 + 59 * slot, py = 210;
+        if (!waitTakesClicks(x, mainWindow, {px - 20, py - 20, 40, 40}))
+            return std::nullopt;
+        recorder.record();
+        click(mainWindow, px, py);
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (!recorder.full() && recorder.firstSound() + kJudged > recorder.recorded() &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(10ms);
+        const std::size_t start = recorder.firstSound();
+        if (start + kJudged > recorder.recorded()) {
+            ADD_FAILURE() << "slot " << slot + 1 << "'s pad, pressed once the window took the "
+                          << "click, brought no note of " << kJudged << " frames on any output in "
+                          << recorder.recorded() << " frames recorded after the press";
+            return std::nullopt;
         }
-        return recorder.recorded();
+        return start;
     }
 
     // Presses slot 1's pad; returns the RMS of each output over the note's first kJudged
-    // frames.
+    // frames (all 0 when no note came).
     std::array<double, 4> padPress()
     {
-        EXPECT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s));
-        const std::size_t start = playPad(0);
+        EXPECT_TRUE(waitFor([&] { return recorder.connectAll(); }, 30s))
+            << "the recorder was not connected to Korvo's outputs within 30 s";
         std::array<double, 4> levels{};
-        if (start == recorder.recorded()) {
-            ADD_FAILURE() << "no note arrived";
-            return levels;
-        }
-        for (int c = 0; c < 4; ++c)
-            levels[c] = rms(recorder.channel(c), start, kJudged);
+        if (const auto start = playPad(0))
+            for (int c = 0; c < 4; ++c)
+                levels[c] = rms(recorder.channel(c), *start, kJudged);
         return levels;
     }
 
     fs::path artifacts, config;
     XWindows x;
     JackTestServer server{"korvo-dialogs-server", kRate, 4};
-    Recorder recorder{kRate * 2};
+    // Room for a pad press that a loaded machine takes seconds late.
+    Recorder recorder{kRate * 10};
     pid_t korvo = -1;
     unsigned long mainWindow = 0;
     int launches = 0;
@@ -329,7 +355,7 @@ protected:
 
 TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
 {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const unsigned long dialog = openSettingsEntry(0, "Audio and MIDI Settings");
     ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
 
@@ -352,10 +378,10 @@ TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
     EXPECT_EQ(levels[0], 0.0);
     EXPECT_EQ(levels[1], 0.0);
 
-    quit();
+    ASSERT_NO_FATAL_FAILURE(quit());
     EXPECT_EQ(setting("OUT1_CH"), "2");
     EXPECT_EQ(setting("OUT2_CH"), "3");
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     levels = padPress();
     EXPECT_GT(levels[2], 0.01);
     EXPECT_EQ(levels[0], 0.0);
@@ -363,7 +389,7 @@ TEST_F(DialogsEndToEnd, TheSecondPairIsChosenPlayedAndKept)
 
 TEST_F(DialogsEndToEnd, TheSettingsLeaveOnlyKorvosAudioAndMidiClients)
 {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     for (int opening = 0; opening < 2; ++opening) {
         const unsigned long dialog = openSettingsEntry(0, "Audio and MIDI Settings");
         ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
@@ -386,21 +412,23 @@ TEST_F(DialogsEndToEnd, TheSettingsLeaveOnlyKorvosAudioAndMidiClients)
 
 TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
 {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const unsigned long prefs = openSettingsEntry(1, "Preferences");
     ASSERT_NE(prefs, 0u) << "the preferences did not open";
     ASSERT_TRUE(clickRedrawn(prefs, 30, 31)) << "\"Receive Note Off\" did not change";
     ASSERT_TRUE(waitFor([&] { return setting("ENABLE_NOTE_OFF") == "1"; }, 10s));
     closeDialog(prefs, "Preferences");
 
-    // A take in which the server reported late cycles may have lost the note-on or the
-    // note-off on its way: it is taken again, at most twice; the last take is judged.
+    // A take in which a late cycle met the note-on or the note-off on its way from the
+    // recorder may have lost it: then, and only then, it is taken again, at most twice; the
+    // last take is judged.
     const std::size_t off = kRate * 3 / 10, length = kRate;
     for (int take = 0; take < 3; ++take) {
-        const int xruns = recorder.xruns();
         recorder.record({{0, {0x99, 35, 127}}, {off, {0x89, 35, 0}}});
-        ASSERT_TRUE(waitFor([&] { return recorder.recorded() >= length; }, 30s));
-        if (recorder.xruns() == xruns)
+        ASSERT_TRUE(waitFor(
+            [&] { return recorder.recorded() >= length && recorder.messagesSettled(); }, 30s))
+            << "a take of " << length << " frames and its two messages not done within 30 s";
+        if (!recorder.messageMetLateCycle())
             break;
     }
     const auto& left = recorder.channel(0);
@@ -415,18 +443,18 @@ TEST_F(DialogsEndToEnd, ANoteOffEndsTheNoteWhenReceptionIsOn)
 
 TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
 {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const fs::path kit = config / "kit";
     fs::create_directories(kit);
     const unsigned long dialog = openMenuEntry(20, 109, "Save All");
     ASSERT_NE(dialog, 0u) << "the save-all dialog did not open";
     ASSERT_TRUE(clickRedrawn(dialog, 32, 435)) << "slot 16's tick did not change";
-    ASSERT_TRUE(clickUntil(dialog, 368, 469, [&] { return opens("Parameters File(*.allprm)"); }))
-        << "\"File...\" opened no panel";
+    ASSERT_TRUE(clickShows(dialog, 368, 469, [&] { return opens("Parameters File(*.allprm)"); }))
+        << "\"File...\" opened no panel within 20 s";
     choosePath("Parameters File(*.allprm)", (kit / "MyKit.allprm").string());
     // "OK"
-    ASSERT_TRUE(clickUntil(dialog, 368, 506, [&] { return !opens("Save All"); }))
-        << "the save-all dialog stayed";
+    ASSERT_TRUE(clickShows(dialog, 368, 506, [&] { return !opens("Save All"); }))
+        << "the save-all dialog stayed 20 s after \"OK\"";
 
     const int notes[] = {35, 38, 41, 45, 48, 37, 39, 56, 49, 46, 42, 43, 47, 50, 51};
     std::string expected;
@@ -443,8 +471,8 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
     EXPECT_EQ(files, 15);
     EXPECT_FALSE(fs::exists(kit / "NO NAME16.prm"));
 
-    quit();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(quit());
+    ASSERT_NO_FATAL_FAILURE(launch());
     const juce::Rectangle<int> slot1Name(13, 24 + 124, 53, 20);
     const juce::Image fresh = x.grab(mainWindow).getClippedImage(slot1Name);
     const unsigned long menu = openMenu(x, mainWindow, 20, 10);
@@ -468,25 +496,27 @@ TEST_F(DialogsEndToEnd, SaveAllWritesTheKitThatLoadsBack)
 
 TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
 {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     // Slot 1 takes an instrument file ("Kick"): its name opens the editor and the menus.
-    ASSERT_TRUE(clickUntil(mainWindow, 39, 158, [&] { return opens("NO NAME [1]"); }))
-        << "the instrument editor did not open";
-    waitWindow("NO NAME [1]");
+    ASSERT_TRUE(clickShows(mainWindow, 39, 158, [&] { return opens("NO NAME [1]"); }))
+        << "the instrument editor did not open within 20 s";
+    ASSERT_NE(waitWindow("NO NAME [1]", kEditorColour), 0u)
+        << "the instrument editor was not drawn and still within 20 s";
     const unsigned long file = openMenu(x, mainWindow, 20, 10);
     ASSERT_NE(file, 0u);
     choose(file, 100, 49); // "Load Instrument..."
     choosePath("Inst Parameter File(*.prm)", KORVO_KICK_FILE);
     // The editor, titled with the new name, goes: it would cover the other strips.
-    const unsigned long editor = waitWindow("Kick [1]");
+    const unsigned long editor = waitWindow("Kick [1]", kEditorColour);
     ASSERT_NE(editor, 0u) << "slot 1 did not take the file's name";
     x.requestClose(editor);
-    ASSERT_TRUE(waitFor([&] { return x.find("Kick [1]") == 0; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return x.find("Kick [1]") == 0; }, 20s))
+        << "the editor stayed 20 s after its close request";
 
     const juce::Rectangle<int> name2(13 + 59, 24 + 124, 53, 20);
     const juce::Image before = x.grab(mainWindow);
-    const std::size_t start1 = playPad(0);
-    ASSERT_LT(start1, recorder.recorded()) << "slot 1 did not sound";
+    const std::optional<std::size_t> start1 = playPad(0);
+    ASSERT_TRUE(start1) << "slot 1 did not sound";
     const std::vector<float> slot1 = recorder.channel(0);
 
     const unsigned long dialog = openMenuEntry(20, 89, "Copy Instrument");
@@ -495,8 +525,8 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
     ASSERT_NE(slots, 0u);
     choose(slots, 60, 38); // slot 2
     // "OK"
-    ASSERT_TRUE(clickUntil(dialog, 308, 106, [&] { return !opens("Copy Instrument"); }))
-        << "the copy dialog stayed";
+    ASSERT_TRUE(clickShows(dialog, 308, 106, [&] { return !opens("Copy Instrument"); }))
+        << "the copy dialog stayed 20 s after \"OK\"";
 
     // Slot 2 carries slot 1's name: its strip shows it and its editor is titled with it.
     int changed = 0;
@@ -514,14 +544,14 @@ TEST_F(DialogsEndToEnd, SlotOneCopiedOntoSlotTwoSoundsAndReadsTheSame)
     // Slot 2 sounds as slot 1 did: the same wave at the same level, window by window from the
     // note's start at the best lag, judged by the median. A cycle the server drops or a late
     // client on a busy machine spoils or shifts a window or two, not the result.
-    const std::size_t start2 = playPad(1);
-    ASSERT_LT(start2, recorder.recorded()) << "slot 2 did not sound";
+    const std::optional<std::size_t> start2 = playPad(1);
+    ASSERT_TRUE(start2) << "slot 2 did not sound";
     const WindowMatch match =
-        medianWindowMatch(slot1, start1, recorder.channel(0), start2, kRate * 3 / 10, 1024, 600);
+        medianWindowMatch(slot1, *start1, recorder.channel(0), *start2, kRate * 3 / 10, 1024, 600);
     EXPECT_GT(match.correlation, 0.95);
     EXPECT_NEAR(20.0 * std::log10(std::max(match.level, 1e-9)), 0.0, 1.0);
-    EXPECT_TRUE(clickUntil(mainWindow, 39 + 59, 158, [&] { return opens("Kick [2]"); }))
-        << "slot 2's editor is not titled \"Kick [2]\"";
+    EXPECT_TRUE(clickShows(mainWindow, 39 + 59, 158, [&] { return opens("Kick [2]"); }))
+        << "no editor titled \"Kick [2]\" opened within 20 s";
 }
 
 } // namespace

@@ -43,10 +43,13 @@ constexpr int kCopyOkX = 1 + 212, kCopyOkY = 27 + 198;
 constexpr int kPlaySwitchX = 1 + 260, kPlaySwitchY = 27 + 22;
 constexpr int kMetronomeOkX = 1 + 272, kMetronomeOkY = 27 + 198;
 
-// One track (note 35, slot 1) with one note at the song's start; 4/4 at 120.
+// One track (note 35, slot 1) with one note at the song's start; 4/4 at 120. The track ends
+// each note with a note-off of its own after its gate, 2 clocks (8 ms; the settings give a
+// roll's notes the same): where Korvo takes note-offs, a note has faded within 50 ms, so a note
+// doubled 100 ms after it is heard as one of its own.
 const char* const kSong = "TesselEdit Ver1.3\n44\n120\n\n\n1\n"
-                          "Track Ver1.2\nKick\n35\n-1\n50\n0\n127\nFalse\nFalse\n1\n"
-                          "0,0,127,0,0\n64\n";
+                          "Track Ver1.2\nKick\n35\n35\n50\n0\n127\nFalse\nFalse\n1\n"
+                          "0,0,127,2,0\n64\n";
 
 // What xdotool prints for these arguments.
 std::string xdotoolOutput(const std::vector<std::string>& args)
@@ -112,7 +115,9 @@ protected:
 
     std::string settings() const
     {
-        return settingsXml({{"sSeqFilePath", (m_folder / "One.seqkorvo").string()}});
+        return settingsXml({{"sSeqFilePath", (m_folder / "One.seqkorvo").string()},
+                            {"ENABLE_NOTE_OFF", "1"},
+                            {"iGateDur", "2"}});
     }
 
     ::testing::AssertionResult start(const std::string& name, const std::string& logName)
@@ -156,15 +161,11 @@ protected:
         return waitFor([&] { return m_s->x.grab(dialog).getWidth() == kRollDialogWidth; }, 10s);
     }
 
-    // Asks the window to close until it has gone (a request that meets it busy can be lost).
+    // Asks the window to close, once; true once it has gone, within 20 s.
     bool closeWindow(unsigned long window, const std::string& title)
     {
-        for (int i = 0; i < 5; ++i) {
-            m_s->x.requestClose(window);
-            if (waitFor([&] { return m_s->x.find(title) == 0; }, 5s))
-                return true;
-        }
-        return false;
+        m_s->x.requestClose(window);
+        return waitFor([&] { return m_s->x.find(title) == 0; }, 20s);
     }
 
     // Types into the dialog's field at (x, y) and confirms with Return.
@@ -223,15 +224,14 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Note Info") == 0; }, 10s));
 
-    // Listened to until more than a second past the fourth note, when a fifth would come.
-    const auto rolled = play(seq, 4, 1.0, 1.25);
-    EXPECT_EQ(rolled.size(), 4u) << "the note and three added ones: "
-                                 << ::testing::PrintToString(rolled);
-    expectSteadyBeat(rolled, 4, 1.0);
+    // The note and three added ones, listened to until more than a second past the fourth, when
+    // a fifth would come.
+    expectSteadyBeat(m_s->client, play(seq, 4, 1.0, 1.25), 4, 1.0);
 
     // Closed and opened again: the settings keep the roll values, and the song (reloaded from
     // its unchanged file) rolls the same way.
-    ASSERT_TRUE(closeWindow(seq, title)) << "the window stayed; see " << m_s->log;
+    ASSERT_TRUE(closeWindow(seq, title))
+        << "the window stayed 20 s after its close request; see " << m_s->log;
     ASSERT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iRepeatNum") == "4"; }, 10s));
     EXPECT_EQ(settingValue(m_s->korvo->settingsText(), "iRepeatIntvl"), "240");
@@ -254,7 +254,7 @@ TEST_F(SeqDialogsEndToEnd, NoteDialogOpensAtThePointerWidensAndRollsWhatComesBac
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("\n4\n0,0,40,0,0\n0,240,60,15,0\n1,0,80,15,0\n1,240,100,15,0\n"),
+    EXPECT_NE(text.str().find("\n4\n0,0,40,2,0\n0,240,60,2,0\n1,0,80,2,0\n1,240,100,2,0\n"),
               std::string::npos)
         << text.str();
 }
@@ -310,7 +310,7 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     std::ifstream in(saved);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("\n2\n0,0,127,0,0\n1,0,127,0,0\n64\n"), std::string::npos)
+    EXPECT_NE(text.str().find("\n2\n0,0,127,2,0\n1,0,127,2,0\n64\n"), std::string::npos)
         << text.str();
 
     // The play switch on: a click at every beat until the song ends with its last note (at
@@ -321,10 +321,11 @@ TEST_F(SeqDialogsEndToEnd, CopyMeasuresWithAnOverlapAndAMetronomeThatClicksWhile
     keep(m_s->x.grab(metronome), "metronome-setting.png");
     click(metronome, kMetronomeOkX, kMetronomeOkY);
     ASSERT_TRUE(waitFor([&] { return m_s->x.find("Metronome Setting") == 0; }, 10s));
-    expectSteadyBeat(play(seq, 5, 0.5, 0.25), 5, 0.5);
+    expectSteadyBeat(m_s->client, play(seq, 5, 0.5, 0.25), 5, 0.5);
 
     // Closing the window keeps the choice for the next opening.
-    EXPECT_TRUE(closeWindow(seq, "Korvo Drum Editor Copied []")) << "see " << m_s->log;
+    EXPECT_TRUE(closeWindow(seq, "Korvo Drum Editor Copied []"))
+        << "the window stayed 20 s after its close request; see " << m_s->log;
     EXPECT_TRUE(waitFor(
         [&] { return settingValue(m_s->korvo->settingsText(), "iMetronomeKind") == "3"; }, 10s))
         << m_s->korvo->settingsText();

@@ -3,9 +3,12 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace korvo::test {
 
@@ -46,14 +49,30 @@ public:
     // Before the client is activated.
     void attach(jack_client_t* client) { jack_set_xrun_callback(client, &XrunCount::xrun, this); }
     int count() const { return m_count.load(); }
+    // When the server's clock (jack_get_time) read at each of the last kKept reports, oldest
+    // first: a late cycle can then be set beside the notes recorded around it.
+    std::vector<jack_time_t> times() const
+    {
+        const int n = m_count.load();
+        std::vector<jack_time_t> out;
+        for (int i = std::max(0, n - kKept); i < n; ++i)
+            out.push_back(m_times[static_cast<std::size_t>(i % kKept)].load());
+        return out;
+    }
 
 private:
+    static constexpr int kKept = 256;
+    // Only the client's notification thread writes: the time first, then the count.
     static int xrun(void* arg)
     {
-        static_cast<XrunCount*>(arg)->m_count.fetch_add(1);
+        auto* self = static_cast<XrunCount*>(arg);
+        const int n = self->m_count.load();
+        self->m_times[static_cast<std::size_t>(n % kKept)].store(jack_get_time());
+        self->m_count.store(n + 1);
         return 0;
     }
     std::atomic<int> m_count{0};
+    std::array<std::atomic<jack_time_t>, kKept> m_times{};
 };
 
 } // namespace korvo::test
