@@ -13,17 +13,20 @@
 #include "platform/api/Dialogs.h"
 #include "platform/api/MainThread.h"
 #include "platform/api/SettingsStore.h"
+#include "platform/api/SystemLog.h"
 #include "platform/audio/CAudioUtil.h"
 #include "platform/juce/JuceAudioHardware.h"
 #include "platform/juce/JuceDialogs.h"
 #include "platform/juce/JuceMainThreadQueue.h"
 #include "platform/juce/JuceSettingsStore.h"
 #include "platform/juce/XQueuedEventWake.h"
+#include "platform/midi/JackRelease.h"
 #include "platform/midi/MidiLib.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -81,6 +84,13 @@ public:
         m_delegate.reset();
         korvo::MidiLib::releaseSharedInstance();
         m_xEventWake.reset();
+        // A JACK client that has not closed (see JackRelease.h) would hold the process at its
+        // end; the settings and files are saved by now.
+        if (korvo::jack::closesUnderWay() > 0) {
+            korvo::systemLog().write("JACK: a client is still closing; Korvo ends without it\n");
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/juce/JackAudioPorts.h"
 
+#include "platform/midi/JackRelease.h"
+
 #include <jack/jack.h>
 
 namespace korvo {
@@ -11,6 +13,8 @@ bool JackAudioPorts::read()
     // JUCE's JACK type would list every client with a port of any kind (a MIDI-only one
     // among them) and count MIDI ports as channels; and the device it must create to count
     // a client's ports stays registered as a client of ours, with ports, until deleted.
+    if (!jack::readyToOpen())
+        return false;
     jack_status_t status{};
     jack_client_t* probe = jack_client_open("Korvo", JackNoStartServer, &status);
     if (probe == nullptr)
@@ -27,7 +31,7 @@ bool JackAudioPorts::read()
             jack_free(ports);
         }
     m_bufferSize = static_cast<int>(jack_get_buffer_size(probe));
-    jack_client_close(probe);
+    jack::closeWithin([probe] { jack_client_close(probe); });
     return true;
 }
 

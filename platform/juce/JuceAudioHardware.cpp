@@ -1,6 +1,7 @@
 #include "platform/juce/JuceAudioHardware.h"
 
 #include "platform/api/SystemLog.h"
+#include "platform/midi/JackRelease.h"
 #include "platform/juce/JackAudioPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -209,8 +210,11 @@ struct JuceAudioHardware::Impl
         auto& dev = out ? e->outDev : e->inDev;
         if (!dev)
             if (auto* type = typeOf(e->type)) {
-                if (e->type == kJack)
-                    type->scanForDevices(); // JUCE creates only what its own scan listed
+                // JUCE creates only what its own scan listed; its scan opens and closes a
+                // client of its own.
+                if (e->type == kJack &&
+                    !(jack::readyToOpen() && jack::closeWithin([type] { type->scanForDevices(); })))
+                    return nullptr;
                 dev.reset(out ? type->createDevice(e->name, {}) : type->createDevice({}, e->name));
             }
         return dev.get();
@@ -272,6 +276,16 @@ struct JuceAudioHardware::Impl
                    : dev->getDefaultBufferSize();
     }
 
+    // A JACK device closes its client as it is deleted: on a thread of its own, waited for a
+    // few seconds at most (see JackRelease.h).
+    static void release(const Entry& e, std::unique_ptr<juce::AudioIODevice>& dev)
+    {
+        if (e.type == kJack && dev)
+            jack::closeWithin([d = dev.release()] { delete d; });
+        else
+            dev.reset();
+    }
+
     void stop(AudioObjectID id)
     {
         if (!adapter || id != runningId)
@@ -281,7 +295,7 @@ struct JuceAudioHardware::Impl
             if (e->outDev) {
                 e->outDev->stop();
                 e->outDev->close();
-                e->outDev.reset();
+                release(*e, e->outDev);
             }
         adapter.reset();
         runningId = 0;
@@ -406,7 +420,7 @@ bool JuceAudioHardware::start(AudioObjectID id, const std::vector<int>& outputCh
     const juce::String error = dev->open({}, outs, rate, buffer > 0 ? buffer : 0);
     if (error.isNotEmpty()) {
         systemLog().write("Audio device cannot be opened: " + error.toStdString() + "\n");
-        entry.outDev.reset();
+        Impl::release(entry, entry.outDev);
         return false;
     }
     m_impl->adapter = std::make_unique<CycleAdapter>(callback, std::move(channelOf), numChannels);

@@ -1,6 +1,7 @@
 #include "platform/midi/JackMidiPorts.h"
 
 #include "platform/api/SystemLog.h"
+#include "platform/midi/JackRelease.h"
 
 #include <jack/midiport.h>
 #include <jack/uuid.h>
@@ -37,6 +38,10 @@ std::unique_ptr<JackMidiPorts> JackMidiPorts::open(MidiPortsListener& listener, 
     jack_set_info_function(jackInfo);
 
     std::unique_ptr<JackMidiPorts> self(new JackMidiPorts(listener));
+    if (!jack::readyToOpen()) {
+        error = "a JACK client is still closing";
+        return nullptr;
+    }
     jack_status_t status{};
     gJackProbing = true;
     self->m_client = jack_client_open(kMidiClientName, JackNoStartServer, &status);
@@ -77,7 +82,14 @@ JackMidiPorts::~JackMidiPorts()
 {
     if (m_client != nullptr) {
         jack_deactivate(m_client);
-        jack_client_close(m_client); // unregisters the ports, drops their connections
+        // Nothing of the client calls back into this object any more, however long its
+        // close takes.
+        jack_set_process_callback(m_client, nullptr, nullptr);
+        jack_set_port_registration_callback(m_client, nullptr, nullptr);
+        jack_set_port_rename_callback(m_client, nullptr, nullptr);
+        jack_on_shutdown(m_client, nullptr, nullptr);
+        // Unregisters the ports, drops their connections.
+        jack::closeWithin([client = m_client] { jack_client_close(client); });
     }
     if (m_wakeThread.joinable()) {
         m_stop = true;
