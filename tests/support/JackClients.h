@@ -26,6 +26,16 @@ inline std::set<std::string> jackClientsWithPorts(jack_client_t* client)
     return names;
 }
 
+// Whether the server has a client of that name, with ports or without.
+inline bool jackClientExists(jack_client_t* client, const std::string& name)
+{
+    char* uuid = jack_get_uuid_for_client_name(client, name.c_str());
+    if (uuid == nullptr)
+        return false;
+    jack_free(uuid);
+    return true;
+}
+
 // Korvo's audio clients, with ports or without: "Korvo" and the names JACK gives further
 // clients of that name ("Korvo-01" ..).
 inline std::set<std::string> korvoAudioClients(jack_client_t* client)
@@ -33,10 +43,8 @@ inline std::set<std::string> korvoAudioClients(jack_client_t* client)
     std::set<std::string> found;
     for (int i = 0; i < 10; ++i) {
         const std::string name = i == 0 ? "Korvo" : "Korvo-0" + std::to_string(i);
-        if (char* uuid = jack_get_uuid_for_client_name(client, name.c_str())) {
+        if (jackClientExists(client, name))
             found.insert(name);
-            jack_free(uuid);
-        }
     }
     return found;
 }

@@ -12,6 +12,7 @@
 // with the result the test's checks gave, as a close at the end of a test judges nothing.
 #pragma once
 
+#include "tests/support/JackClients.h"
 #include "tests/support/ProcessEnd.h"
 
 #include <gtest/gtest.h>
@@ -80,27 +81,12 @@ private:
             self->m_known.erase(name);
     }
 
+    // The server's other clients that own ports.
     static std::set<std::string> clientsWithPorts(jack_client_t* client)
     {
-        std::set<std::string> names;
-        if (const char** ports = jack_get_ports(client, nullptr, nullptr, 0)) {
-            for (int i = 0; ports[i] != nullptr; ++i) {
-                const std::string port = ports[i];
-                names.insert(port.substr(0, port.find(':')));
-            }
-            jack_free(ports);
-        }
+        std::set<std::string> names = jackClientsWithPorts(client);
         names.erase(jack_get_client_name(client));
         return names;
-    }
-
-    static bool exists(jack_client_t* client, const std::string& name)
-    {
-        char* uuid = jack_get_uuid_for_client_name(client, name.c_str());
-        if (uuid == nullptr)
-            return false;
-        jack_free(uuid);
-        return true;
     }
 
     // The server's clients as this client was told of them: every client it knows of still
@@ -114,7 +100,7 @@ private:
             known = m_known;
         }
         for (const std::string& name : known)
-            if (!exists(client, name))
+            if (!jackClientExists(client, name))
                 return false;
         for (const std::string& name : clientsWithPorts(client))
             if (known.count(name) == 0)
